@@ -1,0 +1,8 @@
+#include "FileVersion.h"
+
+// JUCE asks the system (GetFileVersionInfo, VerQueryValue) and formats the fixed file
+// version as HIWORD.LOWORD of dwFileVersionMS, then of dwFileVersionLS: "4.2.0.0".
+juce::String readPluginFileVersion (const juce::File& pluginFile)
+{
+    return pluginFile.getVersion();
+}
