@@ -207,8 +207,14 @@ TEST (PeVersion, DamagedImageGivesEmptyTextWithSmallReads)
           { put16 (b, l.rootDirectory + directoryNamedCount, 0xffff); put16 (b, l.rootDirectory + directoryIdCount, 0xffff); } },
         { "type subdirectory past the end", [] (Bytes& b, const L& l)
           { put32 (b, l.versionTypeEntry + 4, subdirectory | 0x7ffffff0u); } },
+        // Each level must have the kind of entry it expects: the offsets below lead to the
+        // real version data if the subdirectory flag were ignored.
         { "type entry is a leaf", [=] (Bytes& b, const L& l)
-          { put32 (b, l.versionTypeEntry + 4, rsrcOffset (l, l.dataEntry)); } },
+          { put32 (b, l.versionTypeEntry + 4, rsrcOffset (l, l.nameDirectory)); } },
+        { "name entry is a leaf", [=] (Bytes& b, const L& l)
+          { put32 (b, l.nameEntry + 4, rsrcOffset (l, l.languageDirectory)); } },
+        { "language entry is a subdirectory", [=] (Bytes& b, const L& l)
+          { put32 (b, l.languageEntry + 4, subdirectory | rsrcOffset (l, l.dataEntry)); } },
         { "type subdirectory loops back to the root", [] (Bytes& b, const L& l)
           { put32 (b, l.versionTypeEntry + 4, subdirectory); } },
         { "name subdirectory loops back to itself", [=] (Bytes& b, const L& l)
