@@ -1,0 +1,60 @@
+#include "app/Application.h"
+
+#include "installer/MainComponent.h"
+#include "installer/ProductInfo.h"
+
+const juce::String qf_installerApplication::getApplicationName()
+{
+    return ProductInfo::installerName;
+}
+
+const juce::String qf_installerApplication::getApplicationVersion()
+{
+    return ProductInfo::installerVersion;
+}
+
+bool qf_installerApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void qf_installerApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void qf_installerApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void qf_installerApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void qf_installerApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+//==============================================================================
+qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
+    : DocumentWindow (name,
+                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                      DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new MainComponent(), true);
+    setResizable (true, true);
+
+    if (auto* windowConstrainer = getConstrainer())
+        windowConstrainer->setFixedAspectRatio (1.0);
+
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+}
+
+void qf_installerApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

@@ -1,0 +1,50 @@
+#include "installer/InstalledState.h"
+
+#include "installer/PluginFormat.h"
+#include "platform/FileVersion.h"
+
+juce::File makeBundleFile (const juce::File& folder, const juce::String& productName, int formatIndex)
+{
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    return folder.getChildFile (PluginFormat::getBundleName (formatIndex, productName));
+}
+
+bool pathExists (const juce::File& path)
+{
+    return path.getFullPathName().isNotEmpty() && path.exists();
+}
+
+juce::File getVersionFile (const juce::File& bundle, const juce::String& productName, int formatIndex)
+{
+    const auto inner = PluginFormat::getVersionFilePath (formatIndex, productName);
+    return inner.isEmpty() ? bundle : bundle.getChildFile (inner);
+}
+
+DetectionResult detectInstallState (const juce::File& bundle, const juce::String& productName, const juce::String& productVersion, int formatIndex)
+{
+    if (! pathExists (bundle))
+        return {};
+
+    const auto versionFile = getVersionFile (bundle, productName, formatIndex);
+    const auto version = versionFile.existsAsFile() ? readPluginFileVersion (versionFile) : juce::String();
+
+    if (version.isEmpty())
+        return { InstallState::installed, {} };
+
+    // Natural order: 4.10.0.0 is above 4.9, and 4.2.0.0 above "4.2.0".
+    const auto state = version.compareNatural (productVersion, false) < 0 ? InstallState::needsUpdate
+                                                                         : InstallState::installed;
+    return { state, version };
+}
+
+juce::String getStatusText (const DetectionResult& result)
+{
+    const auto label = getInstallStateLabel (result.state);
+
+    if (result.state == InstallState::notInstalled || result.version.isEmpty())
+        return label;
+
+    return "v" + result.version + " " + label;
+}

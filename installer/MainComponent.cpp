@@ -1,0 +1,313 @@
+#include "installer/MainComponent.h"
+
+#include "BinaryData.h"
+#include "installer/ProductInfo.h"
+#include "installer/UrlLauncher.h"
+#include "panels/LicenceText.h"
+#include "platform/DefaultFolders.h"
+#include "platform/TemporaryFolder.h"
+#include "settings/SettingsFile.h"
+#include "theme/Palette.h"
+
+const juce::StringArray MainComponent::extrasButtonNames { "EULA", "MANUAL", "WEBSITE", "SUPPORT", "SETTINGS", "CHANGES" };
+
+static std::unique_ptr<juce::Drawable> makeIcon (const char* data, int size, juce::Colour black)
+{
+    auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+
+    if (drawable == nullptr)
+        drawable = std::make_unique<juce::DrawableComposite>(); // draws nothing rather than crash
+
+    if (black != juce::Colours::black)
+        drawable->replaceColour (juce::Colours::black, black);
+
+    return drawable;
+}
+
+MainComponent::MainComponent()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    unit = 9.0f;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        formatIcons[(size_t) i] = makeIcon (PluginFormat::get (i).iconData, PluginFormat::get (i).iconSize, Palette::iconInk);
+
+    installIcon = makeIcon (BinaryData::icon_install_svg, BinaryData::icon_install_svgSize, Palette::iconInk);
+    logo = makeIcon (BinaryData::logo_quillfen_svg, BinaryData::logo_quillfen_svgSize, juce::Colours::black);
+    warningIcon = makeIcon (BinaryData::icon_warning_svg, BinaryData::icon_warning_svgSize, Palette::accentOrange);
+
+    platformSuffix = ProductInfo::platformSuffix;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        formatFolders[(size_t) i] = getDefaultPluginFolder (i);
+
+    productName = makeRunTimeProductName (ProductInfo::productName);
+    productVersion = ProductInfo::productVersion;
+
+    websiteUrl = juce::URL (ProductInfo::productPageUrl);
+    manualUrl = juce::URL (ProductInfo::manualUrl);
+
+    settingsFolder = SettingsFile::getSettingsFolder();
+    juce::File folders[PluginFormat::count];
+    std::copy (formatFolders.begin(), formatFolders.end(), folders);
+    SettingsFile::loadOrCreate (SettingsFile::getSettingsFile (settingsFolder), folders);
+    std::copy (std::begin (folders), std::end (folders), formatFolders.begin());
+
+    // Whatever a killed pass left is settled before anything looks at the bundles.
+    for (int i = 0; i < PluginFormat::count; ++i)
+        InstallEngine::recoverBundle (getBundleFile (i));
+
+    for (size_t i = 0; i < extrasButtons.size(); ++i)
+        extrasButtons[i].reset (addInvisibleButton (extrasButtonNames[(int) i]));
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        selectedFormats[(size_t) i] = pathExists (getBundleFile (i));
+        formatButtons[(size_t) i].reset (addInvisibleButton (PluginFormat::get (i).formatName));
+    }
+
+    installButton.reset (addInvisibleButton ("INSTALL"));
+    selectAllButton.reset (addInvisibleButton ("SELECT_ALL"));
+
+    helpLabel = std::make_unique<juce::Label>();
+    addAndMakeVisible (*helpLabel);
+    helpLabel->setJustificationType (juce::Justification::centred);
+    helpLabel->setText (ProductInfo::installerVersion, juce::dontSendNotification);
+    helpLabel->setColour (juce::Label::textColourId, Palette::textMuted.withAlpha ((juce::uint8) 0x80));
+
+    setSize (600, 600);
+}
+
+MainComponent::~MainComponent()
+{
+    const auto tempFolder = getSystemTemporaryFolder();
+
+    if (tempFolder.getFullPathName().isNotEmpty())
+    {
+        const auto script = tempFolder.getChildFile ("script.sh");
+
+        if (script.existsAsFile())
+            script.deleteFile();
+    }
+
+    // Children first: the look-and-feel member goes last, after every component that uses it.
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::TextButton* MainComponent::addInvisibleButton (const juce::String& name)
+{
+    auto* button = new juce::TextButton();
+    addAndMakeVisible (button);
+    button->setName (name);
+    button->setAlpha (0.0f);
+    button->addListener (this);
+    return button;
+}
+
+//==============================================================================
+void MainComponent::resized()
+{
+    unit = (float) getWidth() * 0.01f;
+    const auto u = unit;
+
+    const auto place = [u] (juce::Component& c, float x, float y, float w, float h) {
+        c.setBounds (juce::roundToInt (x * u), juce::roundToInt (y * u), juce::roundToInt (w * u), juce::roundToInt (h * u));
+    };
+
+    for (int i = 0; i < (int) extrasButtons.size(); ++i)
+        place (*extrasButtons[(size_t) i], 4.0f + 17.0f * (float) (i / 2), 74.0f + 5.0f * (float) (i % 2), 16.0f, 4.0f);
+
+    place (*installButton, 86.0f, 73.5f, 10.0f, 10.0f);
+    place (*selectAllButton, 77.0f, 22.0f, 19.0f, 5.0f);
+    place (*formatButtons[PluginFormat::VST3], 4.0f, 30.0f, 45.0f, 10.0f);
+    place (*formatButtons[PluginFormat::CLAP], 51.0f, 30.0f, 45.0f, 10.0f);
+    place (*formatButtons[PluginFormat::AAX], 4.0f, 42.0f, 45.0f, 10.0f);
+    place (*helpLabel, 4.0f, 90.0f, 92.0f, 3.0f);
+
+    const auto labelFont = juce::Font (lookAndFeel.regularTypeface).withHeight (juce::jlimit (0.1f, 10000.0f, 3.0f * u));
+
+    if (labelFont != helpLabel->getFont())
+        helpLabel->setFont (labelFont);
+
+    const auto follow = [this] (auto& panel) {
+        if (panel != nullptr)
+        {
+            panel->setUnit (unit);
+            panel->setBounds (getBounds());
+            panel->setAlwaysOnTop (true);
+        }
+    };
+
+    follow (eulaPanel);
+    follow (supportPanel);
+    follow (settingsPanel);
+    follow (changelogPanel);
+}
+
+//==============================================================================
+juce::File MainComponent::getBundleFile (int formatIndex) const
+{
+    return makeBundleFile (formatFolders[(size_t) formatIndex], productName, formatIndex);
+}
+
+DetectionResult MainComponent::detectInstallState (int formatIndex) const
+{
+    return ::detectInstallState (getBundleFile (formatIndex), productName, productVersion, formatIndex);
+}
+
+juce::Button* MainComponent::findButton (const juce::String& name) const
+{
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            if (button->getName() == name)
+                return button;
+
+    return nullptr;
+}
+
+//==============================================================================
+void MainComponent::installSelectedFormats()
+{
+    std::array<juce::File, PluginFormat::count> bundles;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        bundles[(size_t) i] = getBundleFile (i);
+
+    passResult = InstallEngine::runPass (selectedFormats, bundles, InstallEngine::getEmbeddedArchives(), uninstallMode);
+    installDone = true;
+
+    for (auto& button : formatButtons)
+        button->setVisible (false);
+
+    selectAllButton->setVisible (false);
+    installButton->setVisible (false);
+    repaint();
+}
+
+//==============================================================================
+void MainComponent::buttonClicked (juce::Button* button)
+{
+    const auto name = button->getName();
+
+    if (name == "EULA")
+    {
+        openPanel (std::make_unique<panel_eula> (juce::String (LicenceText::text)), eulaPanel);
+    }
+    else if (name == "WEBSITE")
+    {
+        UrlLauncher::open (websiteUrl);
+    }
+    else if (name == "MANUAL")
+    {
+        UrlLauncher::open (manualUrl);
+    }
+    else if (name == "SUPPORT")
+    {
+        openPanel (std::make_unique<panel_support>(), supportPanel);
+    }
+    else if (name == "SETTINGS")
+    {
+        openPanel (std::make_unique<panel_settings> (SettingsFile::getSettingsFile (settingsFolder),
+                                                     [this] (const juce::String& key, const juce::String& path) { onPathChanged (key, path); }),
+                   settingsPanel);
+    }
+    else if (name == "CHANGES")
+    {
+        const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
+        openPanel (std::make_unique<panel_changelog> (notes, productName), changelogPanel);
+    }
+    else if (const auto format = PluginFormat::findByName (name); format >= 0)
+    {
+        selectedFormats[(size_t) format] = ! selectedFormats[(size_t) format];
+        repaint();
+    }
+    else if (name == "INSTALL")
+    {
+        installSelectedFormats();
+    }
+    else if (name == "SELECT_ALL")
+    {
+        selectedFormats.fill (true);
+        repaint();
+    }
+}
+
+void MainComponent::buttonStateChanged (juce::Button* button)
+{
+    if (! button->isMouseOver (false))
+    {
+        helpLabel->setText ({}, juce::dontSendNotification);
+        return;
+    }
+
+    const auto name = button->getName();
+    juce::String text;
+
+    if (name == "EULA")
+        text = "Click to read End-User License Agreement";
+    else if (name == "MANUAL")
+        text = "Click to open product manual in your web browser";
+    else if (name == "WEBSITE")
+        text = "Click to open product page on the Quillfen website";
+    else if (name == "SUPPORT")
+        text = "Email and Discord support";
+    else if (name == "SETTINGS")
+        text = "Click to set the install folder for each format";
+    else if (name == "CHANGES")
+        text = "Click to view release notes";
+    else if (const auto format = PluginFormat::findByName (name); format >= 0)
+        text = pathExists (getBundleFile (format)) ? "Select to update " + name + " to " + productVersion
+                                                   : "Select to install " + name;
+    else if (name == "INSTALL")
+        text = juce::String ("Click to install selected. ") + "Shift-click to uninstall selected";
+    else
+        return;
+
+    helpLabel->setText (text, juce::dontSendNotification);
+}
+
+void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    const auto keyBits = modifiers.getRawFlags() & 0x0f;
+    const auto changed = keyBits ^ lastModifierFlags;
+
+    if ((changed & 1) != 0)
+    {
+        uninstallMode = modifiers.isShiftDown();
+        repaint();
+    }
+
+    // Ctrl 2, Alt 4 and 8 (Command on macOS) only repaint.
+    for (auto bit : { 2, 4, 8 })
+        if ((changed & bit) != 0)
+            repaint();
+
+    lastModifierFlags = keyBits;
+}
+
+//==============================================================================
+template <typename PanelType>
+void MainComponent::openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot)
+{
+    slot = std::move (newPanel);
+    addAndMakeVisible (*slot);
+    slot->setUnit (unit);
+
+    if constexpr (std::is_same_v<PanelType, panel_support>)
+    {
+        slot->productName = productName;
+        slot->productVersion = productVersion;
+    }
+
+    slot->setBounds (getBounds());
+    slot->setAlwaysOnTop (true);
+}
+
+void MainComponent::onPathChanged (const juce::String& settingsKey, const juce::String& folderPath)
+{
+    for (int i = 0; i < PluginFormat::count; ++i)
+        if (settingsKey == PluginFormat::get (i).settingsKey)
+            formatFolders[(size_t) i] = folderPath.isEmpty() ? juce::File() : juce::File (folderPath);
+
+    repaint();
+}

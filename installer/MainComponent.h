@@ -1,0 +1,119 @@
+#pragma once
+
+#include "installer/InstallEngine.h"
+#include "installer/InstalledState.h"
+#include "installer/PluginFormat.h"
+#include "panels/panel_changelog.h"
+#include "panels/panel_eula.h"
+#include "panels/panel_support.h"
+#include "settings/panel_settings.h"
+#include "theme/CustomLookAndFeel.h"
+
+#include <array>
+
+/** The installer screen: the state of each format, the selection, INSTALL
+    (Shift: uninstall), the extras buttons and the overlay panels. Its eleven
+    buttons are invisible hit targets; paint() draws their look.
+*/
+class MainComponent : public juce::Component,
+                      public juce::Button::Listener
+{
+public:
+    MainComponent();
+    ~MainComponent() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button*) override;
+    void buttonStateChanged (juce::Button*) override;
+
+    //==============================================================================
+    /** The format's bundle: its destination folder's child named product name +
+        bundle extension; empty when the format has no destination folder.
+    */
+    juce::File getBundleFile (int formatIndex) const;
+
+    /** The format's installed state and version, read from the file system now. */
+    DetectionResult detectInstallState (int formatIndex) const;
+
+    /** Runs the install pass (or, in uninstall mode, the removal) over the
+        selected formats and switches the screen to its end state.
+    */
+    void installSelectedFormats();
+
+    /** The settings panel's callback: a new destination folder for a settings key. */
+    void onPathChanged (const juce::String& settingsKey, const juce::String& folderPath);
+
+    //==============================================================================
+    float getUnit() const noexcept { return unit; }
+    bool isFormatSelected (int formatIndex) const { return selectedFormats[(size_t) formatIndex]; }
+    juce::File getFormatFolder (int formatIndex) const { return formatFolders[(size_t) formatIndex]; }
+    bool isUninstallMode() const noexcept { return uninstallMode; }
+    bool isInstallDone() const noexcept { return installDone; }
+
+    /** What the last pass could not do ("Could not install VST3"); empty after a success. */
+    juce::String getFailureText() const { return passResult.describeFailure(); }
+
+    juce::Label& getHelpLabel() noexcept { return *helpLabel; }
+    juce::File getSettingsFolder() const { return settingsFolder; }
+
+    /** The button with this component name, or nullptr. */
+    juce::Button* findButton (const juce::String& name) const;
+
+    panel_eula* getEulaPanel() const noexcept { return eulaPanel.get(); }
+    panel_support* getSupportPanel() const noexcept { return supportPanel.get(); }
+    panel_settings* getSettingsPanel() const noexcept { return settingsPanel.get(); }
+    panel_changelog* getChangelogPanel() const noexcept { return changelogPanel.get(); }
+
+    /** The names of the six extras buttons, in their order. */
+    static const juce::StringArray extrasButtonNames;
+
+private:
+    //==============================================================================
+    juce::TextButton* addInvisibleButton (const juce::String& name);
+
+    template <typename PanelType>
+    void openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot);
+
+    void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
+    void paintEndState (juce::Graphics&);
+    void paintFormatRows (juce::Graphics&);
+    juce::Colour getButtonFill (const juce::Button&) const;
+
+    //==============================================================================
+    int lastModifierFlags = 0;
+    CustomLookAndFeel lookAndFeel;
+    float unit = 9.0f;
+    juce::String productName, productVersion, platformSuffix;
+
+    std::array<std::unique_ptr<juce::TextButton>, 6> extrasButtons;
+    std::array<std::unique_ptr<juce::TextButton>, PluginFormat::count> formatButtons;
+    std::unique_ptr<juce::TextButton> installButton;
+    std::unique_ptr<juce::TextButton> selectAllButton;
+
+    std::unique_ptr<panel_eula> eulaPanel;
+    std::unique_ptr<panel_support> supportPanel;
+    std::unique_ptr<panel_settings> settingsPanel;
+    std::unique_ptr<panel_changelog> changelogPanel;
+
+    std::unique_ptr<juce::Label> helpLabel;
+
+    std::array<std::unique_ptr<juce::Drawable>, PluginFormat::count> formatIcons;
+    std::unique_ptr<juce::Drawable> installIcon;
+    std::unique_ptr<juce::Drawable> logo;
+    std::unique_ptr<juce::Drawable> warningIcon; ///< the failure state's icon, already orange
+
+    juce::URL websiteUrl, manualUrl;
+    juce::File settingsFolder;
+
+    bool uninstallMode = false;
+    bool installDone = false;
+    InstallEngine::PassResult passResult;
+    std::array<bool, PluginFormat::count> selectedFormats {};
+    std::array<juce::File, PluginFormat::count> formatFolders;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

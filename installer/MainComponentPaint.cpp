@@ -1,0 +1,184 @@
+#include "installer/MainComponent.h"
+#include "installer/ProductInfo.h"
+#include "theme/Palette.h"
+
+// The screen's whole look, its buttons' included: they are transparent hit
+// targets, drawn here from their bounds and mouse state.
+
+static juce::Rectangle<float> rect (float x, float y, float w, float h)
+{
+    return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
+}
+
+juce::Colour MainComponent::getButtonFill (const juce::Button& button) const
+{
+    if (button.isMouseButtonDown (false))
+        return Palette::accentGreen;
+
+    return Palette::textMuted.withAlpha (button.isMouseOver (false) ? 0.75f : 0.5f);
+}
+
+void MainComponent::paintExtrasButton (juce::Graphics& g, const juce::Button& button, juce::Colour fill, float cornerSize) const
+{
+    g.setColour (fill);
+    g.fillRoundedRectangle (button.getBounds().toFloat(), cornerSize);
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    const auto u = unit;
+    const auto W = (float) getWidth();
+    const auto H = (float) getHeight();
+
+    g.fillAll (Palette::background);
+
+    g.setColour (Palette::accentBlue);
+    g.fillRect (rect (0.0f, 0.0f, 100.0f * u, u));
+
+    g.setColour (Palette::textMuted.withAlpha (0.5f));
+    g.fillEllipse (W - 2.0f * u, H - 2.0f * u, u, u);
+    g.fillEllipse (W - 2.0f * u, H - 4.0f * u, u, u);
+    g.fillEllipse (W - 4.0f * u, H - 2.0f * u, u, u);
+
+    g.setFont (juce::Font (lookAndFeel.regularTypeface));
+
+    const auto withHeight = [&g] (float height) { g.setFont (g.getCurrentFont().withHeight (height)); };
+
+    g.setColour (Palette::textMuted);
+    withHeight (9.0f * u);
+    g.drawText (productName.toUpperCase() + " DEMO", rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::topLeft, true);
+
+    withHeight (4.0f * u);
+    g.setColour (Palette::textMuted.withAlpha (0.5f));
+    g.drawText ("Version " + productVersion + platformSuffix, rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::bottomLeft, true);
+
+    logo->replaceColour (juce::Colours::black, Palette::textLight);
+    logo->drawWithin (g, rect (4.0f * u, 2.5f * u, 26.7f * u, 3.7f * u), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
+    logo->replaceColour (Palette::textLight, juce::Colours::black);
+
+    withHeight (3.0f * u);
+    g.drawSingleLineText ("TOLLVANDERWICK", (int) (75.0f * u), (int) (4.0f * u), juce::Justification::left);
+
+    withHeight (2.0f * u);
+    g.drawSingleLineText (juce::String ("v") + ProductInfo::installerVersion, (int) (75.0f * u), (int) (6.0f * u), juce::Justification::left);
+
+    g.setColour (Palette::textMuted);
+    withHeight (4.0f * u);
+    g.drawSingleLineText ("FORMATS", (int) (4.0f * u), (int) (26.0f * u), juce::Justification::left);
+    g.fillRect (rect (4.0f * u, 27.5f * u, 92.0f * u, 0.25f * u));
+    g.drawSingleLineText ("EXTRAS", (int) (4.0f * u), (int) (70.0f * u), juce::Justification::left);
+    g.fillRect (rect (4.0f * u, 71.5f * u, 92.0f * u, 0.25f * u));
+
+    withHeight (2.25f * u);
+
+    for (size_t i = 0; i < extrasButtons.size(); ++i)
+    {
+        const auto& button = *extrasButtons[i];
+        paintExtrasButton (g, button, getButtonFill (button), 0.5f * u);
+        g.setColour (Palette::background);
+        g.drawText (extrasButtonNames[(int) i], button.getBounds().toFloat(), juce::Justification::centred, true);
+    }
+
+    {
+        const auto bounds = installButton->getBounds().toFloat();
+        paintExtrasButton (g, *installButton, getButtonFill (*installButton), u);
+
+        const auto iconArea = bounds.reduced (1.5f * u);
+        installIcon->drawWithin (g, rect (iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight()), juce::RectanglePlacement::centred, 1.0f);
+
+        g.setColour (Palette::textMuted);
+        g.drawText (uninstallMode ? "UNINSTALL" : "INSTALL",
+                    rect (bounds.getX(), bounds.getY() + 3.5f * u, bounds.getWidth(), bounds.getHeight()),
+                    juce::Justification::centredBottom,
+                    true);
+    }
+
+    if (installDone)
+        paintEndState (g);
+    else
+        paintFormatRows (g);
+}
+
+void MainComponent::paintEndState (juce::Graphics& g)
+{
+    const auto u = unit;
+    const auto iconArea = rect (16.0f * u, 40.0f * u, 68.0f * u, 14.0f * u);
+    const bool failed = ! passResult.succeeded();
+
+    if (failed)
+    {
+        warningIcon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
+    }
+    else
+    {
+        installIcon->replaceColour (Palette::iconInk, Palette::accentGreen);
+        installIcon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
+        installIcon->replaceColour (Palette::accentGreen, Palette::iconInk);
+    }
+
+    g.setFont (juce::Font (lookAndFeel.regularTypeface).withHeight (8.0f * u));
+    g.setColour (Palette::textLight);
+    g.drawText (failed ? "FAILED!" : "SUCCESS!", rect (4.0f * u, 28.0f * u, 92.0f * u, 38.0f * u), juce::Justification::centredBottom, true);
+
+    if (failed)
+    {
+        g.setFont (g.getCurrentFont().withHeight (3.0f * u));
+        g.setColour (Palette::textMuted);
+        g.drawText (passResult.describeFailure(), rect (4.0f * u, 32.0f * u, 92.0f * u, 6.0f * u), juce::Justification::centred, true);
+    }
+}
+
+void MainComponent::paintFormatRows (juce::Graphics& g)
+{
+    const auto u = unit;
+
+    {
+        const auto bounds = selectAllButton->getBounds().toFloat();
+        const bool pressed = selectAllButton->isMouseButtonDown (false);
+
+        g.setFont (g.getCurrentFont().withHeight (2.7f * u));
+        g.setColour (pressed ? Palette::accentGreen : Palette::textMuted.withAlpha (0.1f));
+        g.fillRoundedRectangle (bounds, u);
+        g.setColour (pressed ? Palette::iconInk : Palette::textMuted);
+        g.drawText ("SELECT ALL", bounds, juce::Justification::centred, true);
+    }
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        const auto& button = *formatButtons[(size_t) i];
+        const auto bounds = button.getBounds().toFloat();
+        const bool hovered = button.isMouseOver (false);
+        const auto result = detectInstallState (i);
+
+        switch (result.state)
+        {
+            case InstallState::notInstalled:
+                g.setColour (Palette::textMuted.withAlpha (hovered ? 0.5f : 0.35f));
+                break;
+            case InstallState::installed:
+                g.setColour (Palette::accentBlue.withAlpha (hovered ? 1.0f : 0.9f));
+                break;
+            case InstallState::needsUpdate:
+                g.setColour (Palette::accentOrange.withAlpha (hovered ? 1.0f : 0.9f));
+                break;
+        }
+
+        g.fillRoundedRectangle (bounds, u);
+
+        if (selectedFormats[(size_t) i])
+        {
+            g.setColour (Palette::accentYellow);
+            g.drawRoundedRectangle (bounds, u, 0.5f * u);
+        }
+
+        const auto text = rect (bounds.getX() + 11.5f * u, bounds.getY() + 1.5f * u, bounds.getWidth() - 3.0f * u, bounds.getHeight() - 3.0f * u);
+
+        g.setColour (Palette::background);
+        g.setFont (g.getCurrentFont().withHeight (2.975f * u));
+        g.drawText (PluginFormat::get (i).formatName, text, juce::Justification::topLeft, true);
+        g.setFont (g.getCurrentFont().withHeight (2.55f * u));
+        g.drawText (getStatusText (result), text, juce::Justification::bottomLeft, true);
+
+        formatIcons[(size_t) i]->drawWithin (g, rect (bounds.getX() + u, bounds.getY() + u, 8.0f * u, bounds.getHeight() - 2.0f * u), juce::RectanglePlacement::centred, 1.0f);
+    }
+}

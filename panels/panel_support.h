@@ -1,0 +1,30 @@
+#pragma once
+
+#include "panels/OverlayPanel.h"
+
+/** Support: the community-chat link, a pre-filled support mail and the about text. */
+class panel_support : public OverlayPanel
+{
+public:
+    panel_support();
+    ~panel_support() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    /** Opens a new mail to the support address, filled in with the product and this computer. */
+    void composeSupportMail();
+
+    juce::String productName;    ///< set by the screen right after it adds the panel
+    juce::String productVersion; ///< set by the screen right after it adds the panel
+
+private:
+    std::unique_ptr<juce::TextButton> closeButton;
+    std::unique_ptr<juce::TextButton> mailButton;
+    std::unique_ptr<juce::TextButton> discordButton;
+    std::unique_ptr<juce::Drawable> discordIcon;
+    std::unique_ptr<juce::Drawable> mailIcon;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (panel_support)
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "panels/OverlayPanel.h"
+
+/** The destination folder of each format: shown from the settings file,
+    changed only through the native folder dialog, written back to the file
+    and reported to the screen.
+*/
+class panel_settings : public OverlayPanel
+{
+public:
+    using PathCallback = std::function<void (const juce::String& settingsKey, const juce::String& folderPath)>;
+
+    panel_settings (const juce::File& settingsFile, PathCallback onPathChanged);
+    ~panel_settings() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    /** What the folder dialog's completion does for a row: an empty result
+        (cancelled) changes nothing; otherwise the field shows the folder, the
+        file is rewritten and the screen is told.
+    */
+    void saveFolderSetting (int row, const juce::File& result);
+
+    juce::TextEditor& getPathEditor (int row) { return *pathEditors[(size_t) row]; }
+    juce::FileChooser* getFolderChooser() noexcept { return folderChooser.get(); }
+
+private:
+    void chooseFolder (int row);
+
+    juce::File settingsFile;
+    PathCallback onPathChanged;
+    juce::Array<std::pair<juce::String, juce::String>> formatKeys;
+    std::vector<std::unique_ptr<juce::TextEditor>> pathEditors;
+    std::vector<std::unique_ptr<juce::TextButton>> browseButtons;
+    std::unique_ptr<juce::FileChooser> folderChooser;
+    std::unique_ptr<juce::TextButton> closeButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (panel_settings)
+};
