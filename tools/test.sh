@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds once per configuration and runs every
+# test: the unit and render tests and the window tests (CTest), then the
+# Windows build under Wine and the reliability stage when they are present.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+passed=0
+failed=0
+
+bash "$root/tools/install-deps.sh" || exit 1
+
+# Adds a stage's closing "N passed, N failed" line to the totals; a stage that
+# failed without saying so counts as one failure.
+count_stage() {
+    local log=$1 status=$2 line p f
+    line=$(grep -E '[0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1)
+    p=0
+    f=0
+    if [ -n "$line" ]; then
+        p=$(sed -E 's/.*[^0-9]([0-9]+) passed, ([0-9]+) failed.*/\1/' <<<" $line")
+        f=$(sed -E 's/.*[^0-9]([0-9]+) passed, ([0-9]+) failed.*/\2/' <<<" $line")
+    fi
+    if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then
+        f=1
+    fi
+    passed=$((passed + p))
+    failed=$((failed + f))
+}
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+echo "== Linux build"
+if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >"$logs/configure.log" 2>&1; then
+    cat "$logs/configure.log"
+    failed=$((failed + 1))
+elif ! cmake --build "$root/build" -j"$jobs" >"$logs/build.log" 2>&1; then
+    grep -E -A5 "error" "$logs/build.log" | head -n 80
+    failed=$((failed + 1))
+else
+    grep -E "warning:" "$logs/build.log" | sort -u
+    echo "== Unit, render and window tests"
+    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" --timeout 900 2>&1 | tee "$logs/ctest.log"
+    status=${PIPESTATUS[0]}
+    line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/ctest.log" | tail -n 1)
+    if [ -n "$line" ]; then
+        total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+        bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+        passed=$((passed + total - bad))
+        failed=$((failed + bad))
+    elif [ "$status" -ne 0 ]; then
+        failed=$((failed + 1))
+    fi
+fi
+
+for stage in test-windows test-reliability; do
+    script="$root/tools/$stage.sh"
+    [ -f "$script" ] || continue
+    echo "== $stage"
+    bash "$script" 2>&1 | tee "$logs/$stage.log"
+    count_stage "$logs/$stage.log" "${PIPESTATUS[0]}"
+done
+
+echo "all stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
