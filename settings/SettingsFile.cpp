@@ -3,6 +3,7 @@
 #include "installer/ProductInfo.h"
 #include "installer/InstalledState.h"
 #include "platform/CommonDataFolder.h"
+#include "platform/DefaultFolders.h"
 
 namespace SettingsFile
 {
@@ -132,13 +133,33 @@ namespace SettingsFile
         return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
     }
 
-    std::unique_ptr<juce::XmlElement> createDefault (const juce::File (&folders)[PluginFormat::count])
+    juce::StringArray getFolderPaths (const juce::File (&folders)[PluginFormat::count])
+    {
+        juce::StringArray paths;
+
+        for (const auto& folder : folders)
+            paths.add (folder.getFullPathName());
+
+        return paths;
+    }
+
+    juce::StringArray getDefaultFolderPaths()
+    {
+        juce::StringArray paths;
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            paths.add (getDefaultPluginFolder (i).getFullPathName());
+
+        return paths;
+    }
+
+    std::unique_ptr<juce::XmlElement> createDefault (const juce::StringArray& folderPaths)
     {
         auto element = std::make_unique<juce::XmlElement> (rootTag);
         element->setAttribute (noteAttribute, noteText);
 
         for (auto index : { PluginFormat::CLAP, PluginFormat::VST3, PluginFormat::AAX })
-            element->setAttribute (PluginFormat::get (index).settingsKey, folders[index].getFullPathName());
+            element->setAttribute (PluginFormat::get (index).settingsKey, folderPaths[index]);
 
         return element;
     }
@@ -160,7 +181,7 @@ namespace SettingsFile
         if (! file.existsAsFile())
         {
             if (! file.exists())
-                write (*createDefault (formatFolders), file);
+                write (*createDefault (getFolderPaths (formatFolders)), file);
 
             return;
         }
@@ -183,14 +204,14 @@ namespace SettingsFile
     bool storeFolder (const juce::File& file,
                       const juce::String& settingsKey,
                       const juce::String& folderPath,
-                      const juce::File (&defaultFolders)[PluginFormat::count])
+                      const juce::StringArray& defaultFolderPaths)
     {
         std::unique_ptr<juce::XmlElement> element;
 
         if (file.exists())
             element = read (file);
         else
-            element = createDefault (defaultFolders);
+            element = createDefault (defaultFolderPaths);
 
         if (element == nullptr)
             return false;

@@ -37,8 +37,16 @@ namespace SettingsFile
     /** True when the text may be handed to the XML parser (the checks of read()). */
     bool isAcceptableText (const juce::MemoryBlock& bytes);
 
-    /** A new element in the default form: the note, then CLAP, VST3 and AAX. */
-    std::unique_ptr<juce::XmlElement> createDefault (const juce::File (&folders)[PluginFormat::count]);
+    /** The full path names of folders, in format order: the values a default file holds. */
+    juce::StringArray getFolderPaths (const juce::File (&folders)[PluginFormat::count]);
+
+    /** This platform's default folders' full path names, in format order. */
+    juce::StringArray getDefaultFolderPaths();
+
+    /** A new element in the default form: the note, then CLAP, VST3 and AAX,
+        from full path names given in format order (VST3, CLAP, AAX).
+    */
+    std::unique_ptr<juce::XmlElement> createDefault (const juce::StringArray& folderPaths);
 
     /** Writes the element with the default text format through a temporary file
         that then replaces the target, so a reader never sees half a file. The
@@ -61,5 +69,5 @@ namespace SettingsFile
     bool storeFolder (const juce::File& file,
                       const juce::String& settingsKey,
                       const juce::String& folderPath,
-                      const juce::File (&defaultFolders)[PluginFormat::count]);
+                      const juce::StringArray& defaultFolderPaths);
 } // namespace SettingsFile
