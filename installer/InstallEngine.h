@@ -14,61 +14,61 @@
 */
 namespace InstallEngine
 {
-    /** Where an archive is extracted before it replaces the bundle: ".<bundle>.partial". */
-    juce::File getStagingPath (const juce::File& bundle);
+/** Where an archive is extracted before it replaces the bundle: ".<bundle>.partial". */
+juce::File getStagingPath (const juce::File& bundle);
 
-    /** Where the old bundle waits while the new one is moved in: ".<bundle>.previous". */
-    juce::File getAsidePath (const juce::File& bundle);
+/** Where the old bundle waits while the new one is moved in: ".<bundle>.previous". */
+juce::File getAsidePath (const juce::File& bundle);
 
-    /** Where a bundle being removed is moved before it is deleted: ".<bundle>.removing". */
-    juce::File getRemovalPath (const juce::File& bundle);
+/** Where a bundle being removed is moved before it is deleted: ".<bundle>.removing". */
+juce::File getRemovalPath (const juce::File& bundle);
 
-    /** Extracts the whole archive into the staging path, mapping the archive's
+/** Extracts the whole archive into the staging path, mapping the archive's
         root entry onto it, checks every file's size and CRC-32 against the
         archive's directory, then swaps it in for the bundle. On any failure the
         staging path is removed and the old bundle is left exactly as it was.
         The destination folder is created when missing.
     */
-    bool installBundle (const void* archiveData, size_t archiveSize, const juce::File& bundle);
+bool installBundle (const void* archiveData, size_t archiveSize, const juce::File& bundle);
 
-    /** Removes the bundle; true when it is gone (also when there was none). */
-    bool uninstallBundle (const juce::File& bundle);
+/** Removes the bundle; true when it is gone (also when there was none). */
+bool uninstallBundle (const juce::File& bundle);
 
-    /** Clears what a killed pass left beside the bundle: a staging path is
+/** Clears what a killed pass left beside the bundle: a staging path is
         removed, an aside copy is put back when the bundle is missing and
         deleted when the bundle is there, and a half-removed bundle is deleted.
     */
-    void recoverBundle (const juce::File& bundle);
+void recoverBundle (const juce::File& bundle);
 
-    //==============================================================================
-    /** An embedded archive. */
-    struct Archive
-    {
-        const void* data = nullptr;
-        size_t size = 0;
-    };
+//==============================================================================
+/** An embedded archive. */
+struct Archive
+{
+    const void* data = nullptr;
+    size_t size = 0;
+};
 
-    /** The outcome of one pass over the formats. */
-    struct PassResult
-    {
-        bool uninstall = false;
-        juce::Array<int> failedFormats; ///< in format order
+/** The outcome of one pass over the formats. */
+struct PassResult
+{
+    bool uninstall = false;
+    juce::Array<int> failedFormats; ///< in format order
 
-        bool succeeded() const noexcept { return failedFormats.isEmpty(); }
+    bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 
-        /** "Could not install VST3, AAX" or "Could not uninstall ..."; empty on success. */
-        juce::String describeFailure() const;
-    };
+    /** "Could not install VST3, AAX" or "Could not uninstall ..."; empty on success. */
+    juce::String describeFailure() const;
+};
 
-    /** Processes every selected format in the order VST3, CLAP, AAX, deselecting
+/** Processes every selected format in the order VST3, CLAP, AAX, deselecting
         each. A selected format without a destination (an empty bundle path)
         fails an install and is skipped by an uninstall, which has nothing to remove.
     */
-    PassResult runPass (std::array<bool, PluginFormat::count>& selected,
-                        const std::array<juce::File, PluginFormat::count>& bundles,
-                        const std::array<Archive, PluginFormat::count>& archives,
-                        bool uninstall);
+PassResult runPass (std::array<bool, PluginFormat::count>& selected,
+                    const std::array<juce::File, PluginFormat::count>& bundles,
+                    const std::array<Archive, PluginFormat::count>& archives,
+                    bool uninstall);
 
-    /** The three embedded archives, in format order. */
-    std::array<Archive, PluginFormat::count> getEmbeddedArchives();
+/** The three embedded archives, in format order. */
+std::array<Archive, PluginFormat::count> getEmbeddedArchives();
 } // namespace InstallEngine

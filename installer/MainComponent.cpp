@@ -110,7 +110,8 @@ void MainComponent::resized()
     unit = (float) getWidth() * 0.01f;
     const auto u = unit;
 
-    const auto place = [u] (juce::Component& c, float x, float y, float w, float h) {
+    const auto place = [u] (juce::Component& c, float x, float y, float w, float h)
+    {
         c.setBounds (juce::roundToInt (x * u), juce::roundToInt (y * u), juce::roundToInt (w * u), juce::roundToInt (h * u));
     };
 
@@ -129,7 +130,8 @@ void MainComponent::resized()
     if (labelFont != helpLabel->getFont())
         helpLabel->setFont (labelFont);
 
-    const auto follow = [this] (auto& panel) {
+    const auto follow = [this] (auto& panel)
+    {
         if (panel != nullptr)
         {
             panel->setUnit (unit);
@@ -208,7 +210,8 @@ void MainComponent::buttonClicked (juce::Button* button)
     else if (name == "SETTINGS")
     {
         openPanel (std::make_unique<panel_settings> (SettingsFile::getSettingsFile (settingsFolder),
-                                                     [this] (const juce::String& key, const juce::String& path) { onPathChanged (key, path); }),
+                                                     [this] (const juce::String& key, const juce::String& path)
+                                                     { onPathChanged (key, path); }),
                    settingsPanel);
     }
     else if (name == "CHANGES")

@@ -42,7 +42,8 @@ void MainComponent::paint (juce::Graphics& g)
 
     g.setFont (juce::Font (lookAndFeel.regularTypeface));
 
-    const auto withHeight = [&g] (float height) { g.setFont (g.getCurrentFont().withHeight (height)); };
+    const auto withHeight = [&g] (float height)
+    { g.setFont (g.getCurrentFont().withHeight (height)); };
 
     g.setColour (Palette::textMuted);
     withHeight (9.0f * u);

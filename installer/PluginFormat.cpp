@@ -4,41 +4,41 @@
 
 namespace PluginFormat
 {
-    const Definition& get (int index)
-    {
-        static const Definition definitions[count] = {
-            { "VST3", "VST3_Path", ".vst3", "Contents/x86_64-win/", BinaryData::vst3_zip, BinaryData::vst3_zipSize, BinaryData::icon_vst3_svg, BinaryData::icon_vst3_svgSize },
-            { "CLAP", "CLAP_Path", ".clap", "", BinaryData::clap_zip, BinaryData::clap_zipSize, BinaryData::icon_clap_svg, BinaryData::icon_clap_svgSize },
-            { "AAX", "AAX_Path", ".aaxplugin", "Contents/x64/", BinaryData::aax_zip, BinaryData::aax_zipSize, BinaryData::icon_aax_svg, BinaryData::icon_aax_svgSize },
-        };
+const Definition& get (int index)
+{
+    static const Definition definitions[count] = {
+        { "VST3", "VST3_Path", ".vst3", "Contents/x86_64-win/", BinaryData::vst3_zip, BinaryData::vst3_zipSize, BinaryData::icon_vst3_svg, BinaryData::icon_vst3_svgSize },
+        { "CLAP", "CLAP_Path", ".clap", "", BinaryData::clap_zip, BinaryData::clap_zipSize, BinaryData::icon_clap_svg, BinaryData::icon_clap_svgSize },
+        { "AAX", "AAX_Path", ".aaxplugin", "Contents/x64/", BinaryData::aax_zip, BinaryData::aax_zipSize, BinaryData::icon_aax_svg, BinaryData::icon_aax_svgSize },
+    };
 
-        jassert (index >= 0 && index < count);
-        return definitions[juce::jlimit (0, count - 1, index)];
-    }
+    jassert (index >= 0 && index < count);
+    return definitions[juce::jlimit (0, count - 1, index)];
+}
 
-    juce::String getBundleName (int index, const juce::String& productName)
-    {
-        return productName + get (index).bundleExtension;
-    }
+juce::String getBundleName (int index, const juce::String& productName)
+{
+    return productName + get (index).bundleExtension;
+}
 
-    juce::String getVersionFilePath (int index, const juce::String& productName)
-    {
-        const auto& definition = get (index);
+juce::String getVersionFilePath (int index, const juce::String& productName)
+{
+    const auto& definition = get (index);
 
-        if (*definition.versionFolder == 0)
-            return {};
+    if (*definition.versionFolder == 0)
+        return {};
 
-        return definition.versionFolder + productName + definition.bundleExtension;
-    }
+    return definition.versionFolder + productName + definition.bundleExtension;
+}
 
-    int findByName (const juce::String& formatName)
-    {
-        for (int i = 0; i < count; ++i)
-            if (formatName == get (i).formatName)
-                return i;
+int findByName (const juce::String& formatName)
+{
+    for (int i = 0; i < count; ++i)
+        if (formatName == get (i).formatName)
+            return i;
 
-        return -1;
-    }
+    return -1;
+}
 } // namespace PluginFormat
 
 juce::String makeRunTimeProductName (const juce::String& productName)

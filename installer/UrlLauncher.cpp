@@ -2,22 +2,22 @@
 
 namespace UrlLauncher
 {
-    static std::function<void (const juce::URL&)>& getHandler()
-    {
-        static std::function<void (const juce::URL&)> handler;
-        return handler;
-    }
+static std::function<void (const juce::URL&)>& getHandler()
+{
+    static std::function<void (const juce::URL&)> handler;
+    return handler;
+}
 
-    void open (const juce::URL& url)
-    {
-        if (auto& handler = getHandler())
-            handler (url);
-        else
-            url.launchInDefaultBrowser();
-    }
+void open (const juce::URL& url)
+{
+    if (auto& handler = getHandler())
+        handler (url);
+    else
+        url.launchInDefaultBrowser();
+}
 
-    void setHandler (std::function<void (const juce::URL&)> handler)
-    {
-        getHandler() = std::move (handler);
-    }
+void setHandler (std::function<void (const juce::URL&)> handler)
+{
+    getHandler() = std::move (handler);
+}
 } // namespace UrlLauncher

@@ -2,18 +2,18 @@
 
 namespace
 {
-    juce::uint32 readLE32 (const juce::uint8* p) noexcept
-    {
-        return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
-    }
+juce::uint32 readLE32 (const juce::uint8* p) noexcept
+{
+    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
+}
 
-    juce::uint32 readLE16 (const juce::uint8* p) noexcept
-    {
-        return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8);
-    }
+juce::uint32 readLE16 (const juce::uint8* p) noexcept
+{
+    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8);
+}
 
-    constexpr size_t endRecordSize = 22;
-    constexpr size_t centralHeaderSize = 46;
+constexpr size_t endRecordSize = 22;
+constexpr size_t centralHeaderSize = 46;
 } // namespace
 
 ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize)

@@ -11,12 +11,12 @@ class ZipCatalog
 public:
     struct Entry
     {
-        juce::String name;              ///< as stored, with the archive's own separators
+        juce::String name; ///< as stored, with the archive's own separators
         juce::uint32 crc32 = 0;
         juce::int64 compressedSize = 0;
         juce::int64 uncompressedSize = 0;
-        int method = 0;                 ///< 0 stored, 8 deflated
-        bool isDirectory = false;       ///< the name ends in a backslash or a slash
+        int method = 0; ///< 0 stored, 8 deflated
+        bool isDirectory = false; ///< the name ends in a backslash or a slash
     };
 
     /** Reads the catalog; isValid() tells whether the archive's directory made sense. */

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+/** Shared helpers of the unit and render tests. */
+namespace TestSupport
+{
+/** A new empty folder below the test process's private temporary folder, removed afterwards. */
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("case", {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    const juce::File& get() const noexcept { return folder; }
+    juce::File operator[] (const char* relativePath) const { return folder.getChildFile (relativePath); }
+
+private:
+    juce::File folder;
+};
+
+/** Points HOME and XDG_CONFIG_HOME at fresh folders for one test, so the
+        screen's default folders and the settings file start out empty.
+    */
+class FreshHome
+{
+public:
+    FreshHome()
+    {
+        home = root["home"];
+        config = root["config"];
+        home.createDirectory();
+        config.createDirectory();
+        previousHome = std::getenv ("HOME");
+        previousConfig = std::getenv ("XDG_CONFIG_HOME");
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~FreshHome()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
+    }
+
+    juce::File settingsFile() const { return config.getChildFile ("Quillfen/TollvanderwickSettings.txt"); }
+
+    TemporaryFolder root;
+    juce::File home, config;
+
+private:
+    juce::String previousHome, previousConfig;
+};
+
+/** A file of the source tree. */
+inline juce::File sourceFile (const char* relativePath)
+{
+    return juce::File (QF_SOURCE_DIR).getChildFile (relativePath);
+}
+
+/** Copies a PE fixture (tests/fixtures/pe) to the target, creating its folders. */
+inline void placePeFixture (const char* fixtureName, const juce::File& target)
+{
+    target.getParentDirectory().createDirectory();
+    sourceFile ("tests/fixtures/pe").getChildFile (fixtureName).copyFileTo (target);
+}
+
+/** A small zip archive in memory: entries named as given (a trailing
+        backslash makes a folder entry), files deflated.
+    */
+inline juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::String>>& entries)
+{
+    juce::ZipFile::Builder builder;
+
+    for (const auto& [name, content] : entries)
+        builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true),
+                          name.endsWithChar ('\\') ? 0 : 9,
+                          name,
+                          juce::Time (2026, 0, 1, 12, 0));
+
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        builder.writeToStream (out, nullptr);
+    }
+    return block;
+}
+
+/** Every file and folder below the folder, as sorted relative paths with "/" (folders end in "/"). */
+inline juce::StringArray listTree (const juce::File& folder)
+{
+    juce::StringArray paths;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        paths.add (entry.getFile().getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : ""));
+
+    paths.sort (false);
+    return paths;
+}
+
+/** The bytes of every file below the folder, keyed by relative path: to compare two states of a tree. */
+inline std::map<juce::String, juce::MemoryBlock> snapshotTree (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+    {
+        juce::MemoryBlock bytes;
+
+        if (! entry.isDirectory())
+            entry.getFile().loadFileAsData (bytes);
+
+        files[entry.getFile().getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : "")] = bytes;
+    }
+
+    return files;
+}
+} // namespace TestSupport

@@ -1,0 +1,279 @@
+#include "installer/InstallEngine.h"
+#include "../TestSupport.h"
+#include "installer/InstalledState.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace
+{
+const auto embedded = InstallEngine::getEmbeddedArchives();
+
+juce::File bundleIn (const juce::File& folder, int format, const juce::String& productName = "Fernwick4")
+{
+    return makeBundleFile (folder, productName, format);
+}
+
+bool install (int format, const juce::File& bundle)
+{
+    return InstallEngine::installBundle (embedded[(size_t) format].data, embedded[(size_t) format].size, bundle);
+}
+
+// An old bundle that differs from what the archive installs.
+void placeOldVst3 (const juce::File& folder)
+{
+    folder.getChildFile ("Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3").create();
+    folder.getChildFile ("Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3").replaceWithText ("old binary");
+    folder.getChildFile ("Fernwick4.vst3/old-only.txt").replaceWithText ("left from 4.1");
+}
+
+const juce::StringArray vst3Tree { "Fernwick4.vst3/",
+                                   "Fernwick4.vst3/Contents/",
+                                   "Fernwick4.vst3/Contents/Resources/",
+                                   "Fernwick4.vst3/Contents/Resources/moduleinfo.json",
+                                   "Fernwick4.vst3/Contents/x86_64-win/",
+                                   "Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3",
+                                   "Fernwick4.vst3/Plugin.ico",
+                                   "Fernwick4.vst3/desktop.ini" };
+} // namespace
+
+TEST (InstallEngine, InstallsTheWholeTreeIntoAMissingFolderAndLeavesNoStagingBehind)
+{
+    TemporaryFolder root;
+    const auto folder = root["not/yet/there"];
+
+    ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (folder, PluginFormat::VST3)));
+
+    EXPECT_EQ (listTree (folder), vst3Tree);
+    EXPECT_EQ (detectInstallState (bundleIn (folder, PluginFormat::VST3), "Fernwick4", "4.2.0", PluginFormat::VST3).version, "4.2.0.0");
+}
+
+TEST (InstallEngine, ReinstallLeavesNoFileOfTheOldBundle)
+{
+    TemporaryFolder root;
+    placeOldVst3 (root.get());
+
+    ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (root.get(), PluginFormat::VST3)));
+
+    EXPECT_EQ (listTree (root.get()), vst3Tree);
+}
+
+TEST (InstallEngine, TheClapArchiveIsOneFileAndReplacesTheOldOne)
+{
+    TemporaryFolder root;
+    root["Fernwick4.clap"].replaceWithText ("old clap");
+
+    ASSERT_TRUE (install (PluginFormat::CLAP, bundleIn (root.get(), PluginFormat::CLAP)));
+
+    EXPECT_EQ (listTree (root.get()), juce::StringArray ("Fernwick4.clap"));
+    EXPECT_NE (root["Fernwick4.clap"].loadFileAsString(), "old clap");
+    EXPECT_EQ (detectInstallState (root["Fernwick4.clap"], "Fernwick4", "4.2.0", PluginFormat::CLAP).state, InstallState::installed);
+}
+
+TEST (InstallEngine, AnUnderscoreProductInstallsUnderItsSpaceName)
+{
+    TemporaryFolder root;
+    const auto name = makeRunTimeProductName ("Fern_Wick");
+
+    ASSERT_TRUE (install (PluginFormat::AAX, bundleIn (root.get(), PluginFormat::AAX, name)));
+
+    EXPECT_TRUE (root["Fern Wick.aaxplugin/Contents/x64/Fernwick4.aaxplugin"].existsAsFile());
+    EXPECT_FALSE (root["Fernwick4.aaxplugin"].exists());
+}
+
+TEST (InstallEngine, APassProcessesTheSelectionInFormatOrderAndDeselectsIt)
+{
+    TemporaryFolder root;
+    std::array<juce::File, PluginFormat::count> bundles;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        bundles[(size_t) i] = bundleIn (root.get(), i);
+
+    // Nothing selected: nothing changes, and the pass still succeeds.
+    std::array<bool, PluginFormat::count> selected {};
+    auto result = InstallEngine::runPass (selected, bundles, embedded, false);
+    EXPECT_TRUE (result.succeeded());
+    EXPECT_TRUE (listTree (root.get()).isEmpty());
+
+    // VST3 and AAX cannot be written (plain files where their folders must go); CLAP can.
+    const auto blockedFolder = root["blocked"];
+    blockedFolder.replaceWithText ("a file, not a folder");
+    bundles[PluginFormat::VST3] = bundleIn (blockedFolder, PluginFormat::VST3);
+    bundles[PluginFormat::AAX] = bundleIn (blockedFolder, PluginFormat::AAX);
+    selected = { true, true, true };
+
+    result = InstallEngine::runPass (selected, bundles, embedded, false);
+
+    EXPECT_EQ (selected, (std::array<bool, PluginFormat::count> {}));
+    EXPECT_EQ (result.failedFormats, juce::Array<int> ({ PluginFormat::VST3, PluginFormat::AAX }));
+    EXPECT_EQ (result.describeFailure(), "Could not install VST3, AAX");
+    EXPECT_TRUE (root["Fernwick4.clap"].existsAsFile());
+    EXPECT_EQ (blockedFolder.loadFileAsString(), "a file, not a folder");
+}
+
+TEST (InstallEngine, UninstallRemovesOnlyTheSelectedBundles)
+{
+    TemporaryFolder root;
+    ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (root.get(), PluginFormat::VST3)));
+    ASSERT_TRUE (install (PluginFormat::CLAP, bundleIn (root.get(), PluginFormat::CLAP)));
+
+    std::array<juce::File, PluginFormat::count> bundles { bundleIn (root.get(), 0), bundleIn (root.get(), 1), juce::File() };
+    std::array<bool, PluginFormat::count> selected { true, false, true }; // AAX: not installed, no folder
+
+    const auto result = InstallEngine::runPass (selected, bundles, embedded, true);
+
+    EXPECT_TRUE (result.succeeded());
+    EXPECT_EQ (listTree (root.get()), juce::StringArray ("Fernwick4.clap"));
+}
+
+TEST (InstallEngine, AnEmptyDestinationFailsAnInstall)
+{
+    std::array<juce::File, PluginFormat::count> bundles;
+    std::array<bool, PluginFormat::count> selected { false, true, false };
+
+    const auto result = InstallEngine::runPass (selected, bundles, embedded, false);
+
+    EXPECT_EQ (result.describeFailure(), "Could not install CLAP");
+}
+
+TEST (InstallEngine, ACorruptEntryIsCaughtByItsChecksumAndTheOldBundleStays)
+{
+    TemporaryFolder root;
+    placeOldVst3 (root.get());
+    const auto before = snapshotTree (root.get());
+
+    auto zip = makeZip ({ { "Fernwick4.vst3\\Contents\\", "" },
+                          { "Fernwick4.vst3\\Contents\\x86_64-win\\Fernwick4.vst3", juce::String::repeatedString ("new binary ", 500) } });
+
+    // Change the stored CRC-32 of the file entry in its central header: the
+    // bytes inflate fine, but they are not the ones the archive promises.
+    auto* bytes = static_cast<juce::uint8*> (zip.getData());
+    bool patched = false;
+
+    for (size_t i = zip.getSize() - 22; i-- > 0;)
+    {
+        if (bytes[i] == 0x50 && bytes[i + 1] == 0x4b && bytes[i + 2] == 0x01 && bytes[i + 3] == 0x02)
+        {
+            bytes[i + 16] ^= 0xff;
+            patched = true;
+            break;
+        }
+    }
+
+    ASSERT_TRUE (patched);
+    EXPECT_FALSE (InstallEngine::installBundle (zip.getData(), zip.getSize(), bundleIn (root.get(), PluginFormat::VST3)));
+    EXPECT_EQ (snapshotTree (root.get()), before);
+}
+
+TEST (InstallEngine, EntriesThatWouldLeaveTheBundleAreRefused)
+{
+    TemporaryFolder root;
+    const auto zip = makeZip ({ { "Fernwick4.vst3\\..\\..\\escaped.txt", "x" } });
+
+    EXPECT_FALSE (InstallEngine::installBundle (zip.getData(), zip.getSize(), bundleIn (root["dest"], PluginFormat::VST3)));
+    EXPECT_FALSE (root["escaped.txt"].exists());
+    EXPECT_TRUE (listTree (root["dest"]).isEmpty());
+}
+
+TEST (InstallEngine, AWriteLimitReachedMidArchiveLeavesTheOldBundleByteIdentical)
+{
+    TemporaryFolder root;
+    placeOldVst3 (root.get());
+    const auto before = snapshotTree (root.get());
+    const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        // A 2 MB limit lets the small entries through and stops the plug-in binary midway.
+        signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { 2 * 1024 * 1024, 2 * 1024 * 1024 };
+        setrlimit (RLIMIT_FSIZE, &limit);
+        _exit (install (PluginFormat::VST3, bundle) ? 1 : 0);
+    }
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "the pass reported success";
+    EXPECT_EQ (snapshotTree (root.get()), before);
+}
+
+TEST (InstallEngine, RecoveryClearsWhatAKilledPassLeft)
+{
+    struct Case
+    {
+        const char* name;
+        bool bundle, staging, aside, removal;
+        const char* expectedBinary; // what the bundle holds afterwards; nullptr: no bundle
+    };
+
+    const Case cases[] = {
+        { "staging only", false, true, false, false, nullptr },
+        { "staging beside a bundle", true, true, false, false, "bundle" },
+        { "aside without bundle is put back", false, false, true, false, "aside" },
+        { "aside beside a whole bundle is dropped", true, false, true, false, "bundle" },
+        { "half-removed bundle", false, false, false, true, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+        const auto place = [] (const juce::File& path, const char* content)
+        {
+            path.getChildFile ("Contents/x86_64-win").createDirectory();
+            path.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").replaceWithText (content);
+        };
+
+        if (c.bundle)
+            place (bundle, "bundle");
+        if (c.staging)
+            place (InstallEngine::getStagingPath (bundle), "staging");
+        if (c.aside)
+            place (InstallEngine::getAsidePath (bundle), "aside");
+        if (c.removal)
+            place (InstallEngine::getRemovalPath (bundle), "removal");
+
+        // Another product's leftovers are not this installer's to touch.
+        const auto other = bundleIn (root.get(), PluginFormat::VST3, "Other");
+        place (InstallEngine::getStagingPath (other), "other");
+        place (InstallEngine::getAsidePath (other), "other");
+
+        InstallEngine::recoverBundle (bundle);
+
+        if (c.expectedBinary == nullptr)
+            EXPECT_FALSE (bundle.exists());
+        else
+            EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").loadFileAsString(), c.expectedBinary);
+
+        EXPECT_FALSE (InstallEngine::getStagingPath (bundle).exists());
+        EXPECT_FALSE (InstallEngine::getAsidePath (bundle).exists());
+        EXPECT_FALSE (InstallEngine::getRemovalPath (bundle).exists());
+        EXPECT_TRUE (InstallEngine::getStagingPath (other).exists());
+        EXPECT_TRUE (InstallEngine::getAsidePath (other).exists());
+    }
+}
+
+TEST (InstallEngine, StagingAndAsideNamesAreHiddenAndNoPlugInExtension)
+{
+    const auto bundle = juce::File ("/p/Fernwick4.vst3");
+
+    for (const auto& path : { InstallEngine::getStagingPath (bundle), InstallEngine::getAsidePath (bundle), InstallEngine::getRemovalPath (bundle) })
+    {
+        EXPECT_EQ (path.getParentDirectory(), bundle.getParentDirectory());
+        EXPECT_TRUE (path.getFileName().startsWithChar ('.'));
+
+        for (const char* extension : { ".vst3", ".clap", ".aaxplugin" })
+            EXPECT_FALSE (path.getFileName().endsWith (extension)) << path.getFileName();
+    }
+}
