@@ -237,7 +237,7 @@ void MainComponent::buttonClicked (juce::Button* button)
 
 void MainComponent::buttonStateChanged (juce::Button* button)
 {
-    if (! button->isMouseOver (false))
+    if (! isButtonHovered (*button))
     {
         helpLabel->setText ({}, juce::dontSendNotification);
         return;

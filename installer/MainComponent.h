@@ -71,6 +71,13 @@ public:
     /** The names of the six extras buttons, in their order. */
     static const juce::StringArray extrasButtonNames;
 
+protected:
+    /** The mouse state that the painting and the hover help see for a button:
+        the real mouse's. Tests stand in for the mouse by overriding these.
+    */
+    virtual bool isButtonPressed (const juce::Button& button) const { return button.isMouseButtonDown (false); }
+    virtual bool isButtonHovered (const juce::Button& button) const { return button.isMouseOver (false); }
+
 private:
     //==============================================================================
     juce::TextButton* addInvisibleButton (const juce::String& name);

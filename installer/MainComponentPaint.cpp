@@ -12,10 +12,10 @@ static juce::Rectangle<float> rect (float x, float y, float w, float h)
 
 juce::Colour MainComponent::getButtonFill (const juce::Button& button) const
 {
-    if (button.isMouseButtonDown (false))
+    if (isButtonPressed (button))
         return Palette::accentGreen;
 
-    return Palette::textMuted.withAlpha (button.isMouseOver (false) ? 0.75f : 0.5f);
+    return Palette::textMuted.withAlpha (isButtonHovered (button) ? 0.75f : 0.5f);
 }
 
 void MainComponent::paintExtrasButton (juce::Graphics& g, const juce::Button& button, juce::Colour fill, float cornerSize) const
@@ -135,7 +135,7 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
 
     {
         const auto bounds = selectAllButton->getBounds().toFloat();
-        const bool pressed = selectAllButton->isMouseButtonDown (false);
+        const bool pressed = isButtonPressed (*selectAllButton);
 
         g.setFont (g.getCurrentFont().withHeight (2.7f * u));
         g.setColour (pressed ? Palette::accentGreen : Palette::textMuted.withAlpha (0.1f));
@@ -148,7 +148,7 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
     {
         const auto& button = *formatButtons[(size_t) i];
         const auto bounds = button.getBounds().toFloat();
-        const bool hovered = button.isMouseOver (false);
+        const bool hovered = isButtonHovered (button);
         const auto result = detectInstallState (i);
 
         switch (result.state)

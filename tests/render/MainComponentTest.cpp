@@ -1,0 +1,373 @@
+#include "installer/MainComponent.h"
+#include "../TestSupport.h"
+#include "installer/ProductInfo.h"
+#include "installer/UrlLauncher.h"
+#include "theme/Palette.h"
+
+#include <gtest/gtest.h>
+
+using namespace TestSupport;
+
+namespace
+{
+// The screen with a stand-in mouse: tests say which button is hovered or pressed.
+class TestScreen : public MainComponent
+{
+public:
+    juce::String hovered, pressed;
+
+protected:
+    bool isButtonHovered (const juce::Button& b) const override { return b.getName() == hovered; }
+    bool isButtonPressed (const juce::Button& b) const override { return b.getName() == pressed; }
+};
+
+juce::Image paintScreen (MainComponent& screen)
+{
+    juce::Image image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true);
+    juce::Graphics g (image);
+    screen.paintEntireComponent (g, false);
+    return image;
+}
+
+// A pixel is "like" a colour when every channel is within a few steps of it.
+::testing::AssertionResult looksLike (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+{
+    const auto close = [tolerance] (int a, int b)
+    { return std::abs (a - b) <= tolerance; };
+
+    if (close (actual.getRed(), expected.getRed()) && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel " << actual.toDisplayString (false) << ", expected " << expected.toDisplayString (false);
+}
+
+juce::Colour over (juce::Colour fill, float alpha)
+{
+    return Palette::background.overlaidWith (fill.withAlpha (alpha));
+}
+
+int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (looksLike (image.getPixelAt (x, y), colour, 8))
+                ++count;
+
+    return count;
+}
+
+void installVst3Release (const FreshHome& home, const char* fixture)
+{
+    placePeFixture (fixture, home.home.getChildFile (".vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3"));
+}
+
+// Free fill of each row at 600 x 600, clear of its icon, texts and outline.
+const juce::Point<int> rowFillPoint[] = { { 285, 195 }, { 567, 195 }, { 285, 267 } };
+} // namespace
+
+TEST (MainComponent, LaysOutEveryButtonInProportionToTheWidth)
+{
+    FreshHome home;
+    MainComponent screen;
+
+    struct Row
+    {
+        int width;
+        juce::Rectangle<int> eula, manual, settings, install, selectAll, vst3, clap, aax, help;
+    };
+
+    const Row rows[] = {
+        { 600, { 24, 444, 96, 24 }, { 24, 474, 96, 24 }, { 228, 444, 96, 24 }, { 516, 441, 60, 60 }, { 462, 132, 114, 30 }, { 24, 180, 270, 60 }, { 306, 180, 270, 60 }, { 24, 252, 270, 60 }, { 24, 540, 552, 18 } },
+        { 750, { 30, 555, 120, 30 }, { 30, 592, 120, 30 }, { 285, 555, 120, 30 }, { 645, 551, 75, 75 }, { 578, 165, 142, 38 }, { 30, 225, 338, 75 }, { 382, 225, 338, 75 }, { 30, 315, 338, 75 }, { 30, 675, 690, 22 } },
+        { 128, { 5, 95, 20, 5 }, { 5, 101, 20, 5 }, { 49, 95, 20, 5 }, { 110, 94, 13, 13 }, { 99, 28, 24, 6 }, { 5, 38, 58, 13 }, { 65, 38, 58, 13 }, { 5, 54, 58, 13 }, { 5, 115, 118, 4 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.width);
+        screen.setSize (row.width, row.width);
+
+        EXPECT_FLOAT_EQ (screen.getUnit(), (float) row.width * 0.01f);
+        EXPECT_EQ (screen.findButton ("EULA")->getBounds(), row.eula);
+        EXPECT_EQ (screen.findButton ("MANUAL")->getBounds(), row.manual);
+        EXPECT_EQ (screen.findButton ("SETTINGS")->getBounds(), row.settings);
+        EXPECT_EQ (screen.findButton ("INSTALL")->getBounds(), row.install);
+        EXPECT_EQ (screen.findButton ("SELECT_ALL")->getBounds(), row.selectAll);
+        EXPECT_EQ (screen.findButton ("VST3")->getBounds(), row.vst3);
+        EXPECT_EQ (screen.findButton ("CLAP")->getBounds(), row.clap);
+        EXPECT_EQ (screen.findButton ("AAX")->getBounds(), row.aax);
+        EXPECT_EQ (screen.getHelpLabel().getBounds(), row.help);
+    }
+
+    // Halves go to the even neighbour: WEBSITE's x at 750 is 157.5.
+    screen.setSize (750, 750);
+    EXPECT_EQ (screen.findButton ("WEBSITE")->getX(), 158);
+}
+
+TEST (MainComponent, TheHelpLineTakesTheThemeAndItsHeightFollowsTheUnit)
+{
+    FreshHome home;
+    MainComponent screen;
+
+    EXPECT_EQ (screen.getHelpLabel().getText(), "1.3.0");
+    EXPECT_EQ (screen.getHelpLabel().findColour (juce::Label::textColourId), Palette::textMuted.withAlpha ((juce::uint8) 0x80));
+    EXPECT_FLOAT_EQ (screen.getHelpLabel().getFont().getHeight(), 18.0f);
+
+    screen.setSize (128, 128);
+    EXPECT_NEAR (screen.getHelpLabel().getFont().getHeight(), 3.84f, 1.0e-4f);
+}
+
+TEST (MainComponent, EveryFontResolvesToTheEmbeddedTypeface)
+{
+    FreshHome home;
+    MainComponent screen;
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    auto* custom = dynamic_cast<CustomLookAndFeel*> (&lookAndFeel);
+    ASSERT_NE (custom, nullptr);
+
+    for (const auto& font : { juce::Font (20.0f, juce::Font::bold), juce::Font (12.0f, juce::Font::italic), juce::Font ("DejaVu Serif", 30.0f, juce::Font::plain) })
+        EXPECT_EQ (lookAndFeel.getTypefaceForFont (font), custom->regularTypeface);
+
+    EXPECT_EQ (custom->regularTypeface->getName(), "Quillfen Rounded");
+}
+
+TEST (MainComponent, FormatsWhoseBundleExistsStartSelected)
+{
+    {
+        FreshHome home;
+        MainComponent screen;
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            EXPECT_FALSE (screen.isFormatSelected (i));
+    }
+
+    FreshHome home;
+    home.home.getChildFile (".clap/Fernwick4.clap").create();
+    MainComponent screen;
+
+    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::VST3));
+    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::CLAP));
+    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::AAX));
+}
+
+TEST (MainComponent, ShutDownRemovesAStrayScriptFileButNeverAFolder)
+{
+    const auto script = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("script.sh");
+
+    for (bool asFolder : { false, true })
+    {
+        FreshHome home;
+        asFolder ? script.createDirectory() : script.create();
+        {
+            MainComponent screen;
+        }
+        EXPECT_EQ (script.exists(), asFolder);
+        script.deleteRecursively();
+    }
+}
+
+TEST (MainComponent, ClicksAreDispatchedByExactName)
+{
+    FreshHome home;
+    MainComponent screen;
+    juce::StringArray opened;
+    UrlLauncher::setHandler ([&opened] (const juce::URL& url)
+                             { opened.add (url.toString (true)); });
+
+    screen.buttonClicked (screen.findButton ("VST3"));
+    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3));
+    screen.buttonClicked (screen.findButton ("VST3"));
+    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::VST3));
+
+    screen.buttonClicked (screen.findButton ("CLAP"));
+    screen.buttonClicked (screen.findButton ("SELECT_ALL"));
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_TRUE (screen.isFormatSelected (i));
+
+    screen.buttonClicked (screen.findButton ("WEBSITE"));
+    screen.buttonClicked (screen.findButton ("MANUAL"));
+    EXPECT_EQ (opened, juce::StringArray ({ ProductInfo::productPageUrl, ProductInfo::manualUrl }));
+
+    for (const char* name : { "EULA", "SUPPORT", "SETTINGS", "CHANGES" })
+        screen.buttonClicked (screen.findButton (name));
+
+    EXPECT_NE (screen.getEulaPanel(), nullptr);
+    EXPECT_NE (screen.getSupportPanel(), nullptr);
+    EXPECT_NE (screen.getSettingsPanel(), nullptr);
+    EXPECT_NE (screen.getChangelogPanel(), nullptr);
+
+    // Names are compared exactly: another case or an unknown name does nothing.
+    for (const char* name : { "vst3", "INSTALL ", "Select_All", "UNKNOWN" })
+    {
+        juce::TextButton stranger (name);
+        stranger.setName (name);
+        screen.buttonClicked (&stranger);
+    }
+
+    EXPECT_FALSE (screen.isInstallDone());
+    EXPECT_EQ (opened.size(), 2);
+    UrlLauncher::setHandler (nullptr);
+}
+
+TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)
+{
+    FreshHome home;
+    installVst3Release (home, "version_4_2_0_0.dll");
+    TestScreen screen;
+    auto& help = screen.getHelpLabel();
+
+    const std::pair<const char*, const char*> texts[] = {
+        { "EULA", "Click to read End-User License Agreement" },
+        { "MANUAL", "Click to open product manual in your web browser" },
+        { "WEBSITE", "Click to open product page on the Quillfen website" },
+        { "SUPPORT", "Email and Discord support" },
+        { "SETTINGS", "Click to set the install folder for each format" },
+        { "CHANGES", "Click to view release notes" },
+        { "VST3", "Select to update VST3 to 4.2.0" }, // this very version installed: existence alone decides
+        { "CLAP", "Select to install CLAP" },
+        { "AAX", "Select to install AAX" },
+        { "INSTALL", "Click to install selected. Shift-click to uninstall selected" },
+    };
+
+    for (const auto& [name, text] : texts)
+    {
+        screen.hovered = name;
+        screen.buttonStateChanged (screen.findButton (name));
+        EXPECT_EQ (help.getText(), juce::String (text));
+    }
+
+    // Leaving EULA empties the line; SELECT ALL, which has no text, leaves it empty.
+    screen.hovered = "EULA";
+    screen.buttonStateChanged (screen.findButton ("EULA"));
+    screen.hovered = "SELECT_ALL";
+    screen.buttonStateChanged (screen.findButton ("EULA"));
+    screen.buttonStateChanged (screen.findButton ("SELECT_ALL"));
+    EXPECT_EQ (help.getText(), "");
+}
+
+TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
+{
+    FreshHome home;
+    installVst3Release (home, "version_4_2_0_0.dll");
+    placePeFixture ("version_4_1_0_0.dll", home.home.getChildFile (".aax/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin"));
+    TestScreen screen;
+    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3)); // installed formats start selected...
+    screen.buttonClicked (screen.findButton ("VST3")); // ...until clicked
+    screen.buttonClicked (screen.findButton ("CLAP")); // selected although not installed
+
+    auto image = paintScreen (screen);
+
+    EXPECT_TRUE (looksLike (image.getPixelAt (590, 300), Palette::background));
+    EXPECT_TRUE (looksLike (image.getPixelAt (300, 2), Palette::accentBlue));
+    EXPECT_TRUE (looksLike (image.getPixelAt (591, 591), over (Palette::textMuted, 0.5f))); // a corner dot
+    EXPECT_TRUE (looksLike (image.getPixelAt (597, 597), Palette::background));
+
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[0].x, rowFillPoint[0].y), over (Palette::accentBlue, 0.9f)));
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[1].x, rowFillPoint[1].y), over (Palette::textMuted, 0.35f)));
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[2].x, rowFillPoint[2].y), over (Palette::accentOrange, 0.9f)));
+
+    // Selected rows (CLAP, AAX) have the yellow outline along their left edge; VST3 no longer.
+    EXPECT_TRUE (looksLike (image.getPixelAt (306, 210), Palette::accentYellow, 30));
+    EXPECT_TRUE (looksLike (image.getPixelAt (24, 282), Palette::accentYellow, 30));
+    EXPECT_FALSE (looksLike (image.getPixelAt (24, 210), Palette::accentYellow, 30));
+
+    // Hover raises each row's fill.
+    screen.hovered = "VST3";
+    image = paintScreen (screen);
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[0].x, rowFillPoint[0].y), Palette::accentBlue));
+    screen.hovered = "CLAP";
+    image = paintScreen (screen);
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[1].x, rowFillPoint[1].y), over (Palette::textMuted, 0.5f)));
+    screen.hovered = "AAX";
+    image = paintScreen (screen);
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[2].x, rowFillPoint[2].y), Palette::accentOrange));
+}
+
+TEST (MainComponent, ExtrasButtonsShowHoverAndPress)
+{
+    FreshHome home;
+    TestScreen screen;
+    const juce::Point<int> eulaEdge { 28, 447 }; // inside the box, clear of its word
+
+    EXPECT_TRUE (looksLike (paintScreen (screen).getPixelAt (eulaEdge.x, eulaEdge.y), over (Palette::textMuted, 0.5f)));
+    screen.hovered = "EULA";
+    EXPECT_TRUE (looksLike (paintScreen (screen).getPixelAt (eulaEdge.x, eulaEdge.y), over (Palette::textMuted, 0.75f)));
+    screen.pressed = "EULA";
+    EXPECT_TRUE (looksLike (paintScreen (screen).getPixelAt (eulaEdge.x, eulaEdge.y), Palette::accentGreen));
+    screen.pressed = "SELECT_ALL";
+    EXPECT_TRUE (looksLike (paintScreen (screen).getPixelAt (466, 135), Palette::accentGreen));
+}
+
+TEST (MainComponent, ShiftChangesOnlyTheWordUnderInstall)
+{
+    FreshHome home;
+    TestScreen screen;
+    const auto before = paintScreen (screen);
+    const auto helpBefore = screen.getHelpLabel().getText();
+
+    screen.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    EXPECT_TRUE (screen.isUninstallMode());
+    const auto after = paintScreen (screen);
+
+    const juce::Rectangle<int> wordArea { 500, 462, 92, 60 };
+    int changedInside = 0;
+
+    for (int y = 0; y < 600; ++y)
+    {
+        for (int x = 0; x < 600; ++x)
+        {
+            if (before.getPixelAt (x, y) == after.getPixelAt (x, y))
+                continue;
+
+            ASSERT_TRUE (wordArea.contains (x, y)) << x << ", " << y;
+            ++changedInside;
+        }
+    }
+
+    EXPECT_GT (changedInside, 50);
+    EXPECT_EQ (screen.getHelpLabel().getText(), helpBefore);
+
+    screen.modifierKeysChanged (juce::ModifierKeys());
+    EXPECT_FALSE (screen.isUninstallMode());
+}
+
+TEST (MainComponent, AfterAPassTheRowsGiveWayToTheSuccessOrFailureState)
+{
+    const juce::Rectangle<int> iconArea { 96, 240, 408, 84 };
+
+    {
+        FreshHome home;
+        TestScreen screen;
+        screen.installSelectedFormats(); // nothing selected: still a success
+
+        EXPECT_TRUE (screen.isInstallDone());
+        EXPECT_FALSE (screen.findButton ("INSTALL")->isVisible());
+        EXPECT_FALSE (screen.findButton ("VST3")->isVisible());
+        EXPECT_FALSE (screen.findButton ("SELECT_ALL")->isVisible());
+        EXPECT_TRUE (screen.findButton ("EULA")->isVisible());
+
+        const auto image = paintScreen (screen);
+        EXPECT_GT (countPixelsLike (image, iconArea, Palette::accentGreen), 500);
+        EXPECT_EQ (countPixelsLike (image, iconArea, Palette::accentOrange), 0);
+        EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[0].x, rowFillPoint[0].y), Palette::background));
+        EXPECT_GT (countPixelsLike (image, { 516, 441, 60, 60 }, over (Palette::textMuted, 0.5f)), 200); // INSTALL's box stays
+    }
+
+    FreshHome home;
+    home.home.getChildFile (".aax").replaceWithText ("a file where the AAX folder must be");
+    TestScreen screen;
+    screen.buttonClicked (screen.findButton ("AAX"));
+    screen.buttonClicked (screen.findButton ("INSTALL"));
+
+    EXPECT_EQ (screen.getFailureText(), "Could not install AAX");
+    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::AAX));
+
+    const auto image = paintScreen (screen);
+    EXPECT_GT (countPixelsLike (image, iconArea, Palette::accentOrange), 500);
+    EXPECT_EQ (countPixelsLike (image, iconArea, Palette::accentGreen), 0);
+    EXPECT_GT (countPixelsLike (image, { 24, 192, 552, 36 }, Palette::textMuted), 20); // the line naming AAX
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[1].x, rowFillPoint[1].y), Palette::background));
+}
