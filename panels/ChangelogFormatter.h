@@ -30,6 +30,19 @@ struct LayoutLine
     float indent = 0.0f;
 };
 
+/** How one kind of line is drawn: its fonts, colour, spacing and indent, in pixels. */
+struct LineStyle
+{
+    juce::Font regular, bold, italic;
+    juce::Colour colour;
+    float spaceBefore = 0.0f;
+    float spaceAfter = 0.0f;
+    float indent = 0.0f;
+};
+
+/** The style of a kind of line for a layout unit (a Spacer has none; it gets the paragraph's). */
+LineStyle getLineStyle (LineKind kind, float unit);
+
 /** Classifies every line of the Markdown subset of the release notes and
     appends the result; the first non-empty line, the title, is dropped.
 */

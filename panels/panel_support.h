@@ -19,7 +19,16 @@ public:
     juce::String productName;    ///< set by the screen right after it adds the panel
     juce::String productVersion; ///< set by the screen right after it adds the panel
 
+    /** The about text, naming this installer's version. */
+    static juce::String getAboutText();
+
 private:
+    /** A heading, a button with its fill and icon, and the text beside it. */
+    void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable* icon, const juce::String& text) const;
+
+    static const char* const discordText;
+    static const char* const mailText;
+
     std::unique_ptr<juce::TextButton> closeButton;
     std::unique_ptr<juce::TextButton> mailButton;
     std::unique_ptr<juce::TextButton> discordButton;

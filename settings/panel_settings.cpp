@@ -1,12 +1,154 @@
 #include "settings/panel_settings.h"
 
-panel_settings::panel_settings (const juce::File& file, PathCallback callback) : settingsFile (file), onPathChanged (std::move (callback))
+#include "installer/PluginFormat.h"
+#include "settings/SettingsFile.h"
+#include "theme/Palette.h"
+
+const char* const panel_settings::explanationText =
+    "Destinations used by all Quillfen installers. Please note that each format defaults to the 'correct' "
+    "destination as determined by the entity in charge of that format. We recommend leaving these paths as-is. "
+    "Otherwise, your mileage can and will vary.";
+
+panel_settings::panel_settings (const juce::File& file, PathCallback callback)
+    : settingsFile (file),
+      onPathChanged (std::move (callback))
 {
+    for (int i = 0; i < PluginFormat::count; ++i)
+        formatKeys.add ({ PluginFormat::get (i).formatName, PluginFormat::get (i).settingsKey });
+
+    const auto settings = SettingsFile::read (settingsFile);
+
     closeButton = createCloseButton();
+
+    for (int i = 0; i < formatKeys.size(); ++i)
+    {
+        auto editor = std::make_unique<juce::TextEditor>();
+        editor->setReadOnly (true);
+        editor->setCaretVisible (false);
+        editor->setColour (juce::TextEditor::backgroundColourId, Palette::iconInk);
+        editor->setColour (juce::TextEditor::outlineColourId, Palette::textMuted.withAlpha ((juce::uint8) 0x4c));
+        editor->setColour (juce::TextEditor::textColourId, Palette::textMuted);
+
+        // Shown as the file has it, so a path written by another installer is not rewritten here.
+        const auto shown = settings != nullptr ? settings->getStringAttribute (formatKeys[i].second) : juce::String();
+        editor->setText (shown, false);
+        editor->applyColourToAllText (Palette::textMuted, true);
+
+        addAndMakeVisible (*editor);
+        pathEditors.push_back (std::move (editor));
+
+        browseButtons.push_back (createInvisibleButton ("BROWSE" + juce::String (i)));
+    }
 }
+
 panel_settings::~panel_settings() = default;
-void panel_settings::paint (juce::Graphics& g) { paintFrame (g, "SETTINGS"); }
-void panel_settings::resized() {}
-void panel_settings::buttonClicked (juce::Button*) { dismiss(); }
-void panel_settings::saveFolderSetting (int, const juce::File&) {}
-void panel_settings::chooseFolder (int) {}
+
+//==============================================================================
+void panel_settings::paint (juce::Graphics& g)
+{
+    const auto u = unit;
+
+    paintFrame (g, "SETTINGS");
+    paintCloseControl (g, *closeButton);
+
+    for (int i = 0; i < formatKeys.size(); ++i)
+    {
+        const auto field = pathEditors[(size_t) i]->getBounds();
+        const auto& browse = *browseButtons[(size_t) i];
+        const auto browseArea = browse.getBounds().toFloat();
+
+        g.setColour (Palette::textMuted);
+        g.setFont (g.getCurrentFont().withHeight (2.5f * u));
+        g.drawText (formatKeys[i].first,
+                    juce::Rectangle<float> (4.0f * u, (float) field.getY(), 16.0f * u, (float) field.getHeight()),
+                    juce::Justification::centredLeft,
+                    true);
+
+        g.setColour (getButtonFill (browse));
+        g.fillRoundedRectangle (browseArea, 0.5f * u);
+
+        g.setColour (Palette::background);
+        g.drawText ("BROWSE", browseArea, juce::Justification::centred, true);
+    }
+
+    g.setColour (Palette::textMuted.withAlpha ((juce::uint8) 0xb2));
+    g.setFont (g.getCurrentFont().withHeight (2.5f * u));
+    g.drawFittedText (explanationText,
+                      juce::roundToInt (4.0f * u),
+                      juce::roundToInt (50.0f * u),
+                      juce::roundToInt (92.0f * u),
+                      juce::roundToInt (20.0f * u),
+                      juce::Justification::topLeft,
+                      3,
+                      0.0f);
+}
+
+void panel_settings::resized()
+{
+    const auto u = unit;
+
+    placeCloseButton (*closeButton);
+
+    auto y = 16.0f * u;
+
+    for (size_t i = 0; i < pathEditors.size(); ++i)
+    {
+        pathEditors[i]->setBounds (juce::roundToInt (22.0f * u), juce::roundToInt (y), juce::roundToInt (56.0f * u), juce::roundToInt (5.0f * u));
+        browseButtons[i]->setBounds (juce::roundToInt (80.0f * u), juce::roundToInt (y), juce::roundToInt (16.0f * u), juce::roundToInt (5.0f * u));
+        y += 1.5f * u + 5.0f * u;
+    }
+}
+
+//==============================================================================
+void panel_settings::buttonClicked (juce::Button* button)
+{
+    const auto name = button->getName();
+
+    if (name == "X")
+    {
+        dismiss();
+    }
+    else if (name.substring (0, 6) == "BROWSE")
+    {
+        const auto row = name.substring (6).initialSectionContainingOnly ("0123456789").getIntValue();
+
+        if (juce::isPositiveAndBelow (row, formatKeys.size()))
+            chooseFolder (row);
+    }
+}
+
+void panel_settings::chooseFolder (int row)
+{
+    const auto shownText = pathEditors[(size_t) row]->getText();
+    const auto shown = juce::File::isAbsolutePath (shownText) ? juce::File (shownText) : juce::File();
+    const auto startingFolder = shown.isDirectory() ? shown : juce::File();
+
+    // Replacing the chooser destroys the previous one, and with it that dialog's
+    // completion: a superseded dialog never writes a folder.
+    folderChooser = std::make_unique<juce::FileChooser> ("Choose the " + formatKeys[row].first + " install folder",
+                                                         startingFolder,
+                                                         juce::String(),
+                                                         true,
+                                                         false,
+                                                         nullptr);
+
+    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                [this, row] (const juce::FileChooser& chooser) { saveFolderSetting (row, chooser.getResult()); });
+}
+
+void panel_settings::saveFolderSetting (int row, const juce::File& result)
+{
+    if (result == juce::File() || ! juce::isPositiveAndBelow (row, formatKeys.size()))
+        return;
+
+    const auto path = result.getFullPathName();
+    const auto& key = formatKeys[row].second;
+
+    pathEditors[(size_t) row]->setText (path, false);
+
+    // A file that cannot be written is not reported; the screen uses the folder all the same.
+    SettingsFile::storeFolder (settingsFile, key, path, SettingsFile::getDefaultFolderPaths());
+
+    if (onPathChanged)
+        onPathChanged (key, path);
+}

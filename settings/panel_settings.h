@@ -27,7 +27,11 @@ public:
     juce::TextEditor& getPathEditor (int row) { return *pathEditors[(size_t) row]; }
     juce::FileChooser* getFolderChooser() noexcept { return folderChooser.get(); }
 
+    /** The text under the rows. */
+    static const char* const explanationText;
+
 private:
+    /** Opens the folder dialog for a row, starting at the folder it shows when that exists. */
     void chooseFolder (int row);
 
     juce::File settingsFile;

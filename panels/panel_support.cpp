@@ -1,0 +1,150 @@
+#include "panels/panel_support.h"
+
+#include "BinaryData.h"
+#include "installer/ProductInfo.h"
+#include "installer/UrlLauncher.h"
+#include "panels/SupportMail.h"
+#include "theme/Palette.h"
+
+namespace
+{
+    std::unique_ptr<juce::Drawable> makeIcon (const void* data, int size)
+    {
+        auto icon = juce::Drawable::createFromImageData (data, (size_t) size);
+
+        // The icons are drawn in black; on this panel they take the icon ink.
+        if (icon != nullptr)
+            icon->replaceColour (juce::Colour (0xff000000), Palette::iconInk);
+
+        return icon;
+    }
+
+    juce::Rectangle<float> shrinkNotBelowZero (juce::Rectangle<float> area, float amount)
+    {
+        const auto reduced = area.reduced (amount);
+        return { reduced.getX(), reduced.getY(), juce::jmax (0.0f, reduced.getWidth()), juce::jmax (0.0f, reduced.getHeight()) };
+    }
+} // namespace
+
+const char* const panel_support::discordText =
+    "The Quillfen Discord is a vibrant community of musicians and producers, and this is the fastest way to get "
+    "answers to simple questions. Just join and drop in the appropriate channel. ";
+
+const char* const panel_support::mailText =
+    "If you have more complicated questions, or matters that need to remain private, concerning account "
+    "information, etc., feel free to email us.";
+
+panel_support::panel_support()
+{
+    discordIcon = makeIcon (BinaryData::icon_discord_svg, BinaryData::icon_discord_svgSize);
+    mailIcon = makeIcon (BinaryData::icon_mail_svg, BinaryData::icon_mail_svgSize);
+
+    closeButton = createCloseButton();
+    discordButton = createInvisibleButton ("DISCORD");
+    mailButton = createInvisibleButton ("MAIL");
+}
+
+panel_support::~panel_support() = default;
+
+juce::String panel_support::getAboutText()
+{
+    return juce::String ("The Quillfen Tollvanderwick v") + ProductInfo::installerVersion
+         + " cross-platform installater. \nFeel free to drop us a line if you have any suggestions or questions "
+           "concerning its use.";
+}
+
+//==============================================================================
+void panel_support::paint (juce::Graphics& g)
+{
+    const auto u = unit;
+
+    paintFrame (g, {});
+    paintCloseControl (g, *closeButton);
+
+    paintContact (g, "DISCORD", 7.0f, *discordButton, discordIcon.get(), discordText);
+    paintContact (g, "E-MAIL", 27.0f, *mailButton, mailIcon.get(), mailText);
+
+    g.setColour (Palette::textMuted);
+    g.setFont (g.getCurrentFont().withHeight (3.0f * u));
+    g.drawText ("ABOUT QUILLFEN TOLLVANDERWICK",
+                juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u),
+                juce::Justification::centredLeft,
+                true);
+
+    g.drawFittedText (getAboutText(),
+                      juce::roundToInt (10.0f * u),
+                      juce::roundToInt (57.0f * u + 8.0f * u),
+                      juce::roundToInt (80.0f * u),
+                      juce::roundToInt (30.0f * u),
+                      juce::Justification::topLeft,
+                      20,
+                      0.0f);
+
+    g.drawSingleLineText (MakerInfo::copyrightLine, (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+}
+
+void panel_support::paintContact (juce::Graphics& g,
+                                  const juce::String& heading,
+                                  float headingY,
+                                  const juce::Button& button,
+                                  juce::Drawable* icon,
+                                  const juce::String& text) const
+{
+    const auto u = unit;
+    const auto bounds = button.getBounds().toFloat();
+
+    g.setColour (Palette::textLight);
+    g.setFont (g.getCurrentFont().withHeight (5.0f * u));
+    g.drawText (heading, juce::Rectangle<float> (10.0f * u, headingY * u, 80.0f * u, 10.0f * u), juce::Justification::centredLeft, true);
+
+    g.setColour (getButtonFill (button));
+    g.fillRoundedRectangle (bounds, u);
+
+    if (icon != nullptr)
+        icon->drawWithin (g, shrinkNotBelowZero (bounds, 2.0f * u), juce::RectanglePlacement::centred, 1.0f);
+
+    g.setColour (Palette::textMuted);
+    g.setFont (g.getCurrentFont().withHeight (3.0f * u));
+    g.drawFittedText (text,
+                      juce::roundToInt (bounds.getX() + 12.0f * u),
+                      juce::roundToInt (bounds.getY()),
+                      juce::roundToInt (70.0f * u),
+                      juce::roundToInt (30.0f * u),
+                      juce::Justification::topLeft,
+                      20,
+                      0.0f);
+}
+
+void panel_support::resized()
+{
+    const auto u = unit;
+
+    placeCloseButton (*closeButton);
+    discordButton->setBounds (juce::roundToInt (10.0f * u), juce::roundToInt (15.0f * u), juce::roundToInt (10.0f * u), juce::roundToInt (10.0f * u));
+    mailButton->setBounds (juce::roundToInt (10.0f * u), juce::roundToInt (35.0f * u), juce::roundToInt (10.0f * u), juce::roundToInt (10.0f * u));
+}
+
+//==============================================================================
+void panel_support::buttonClicked (juce::Button* button)
+{
+    const auto name = button->getName();
+
+    if (name == "X")
+        dismiss();
+    else if (name == "DISCORD")
+        UrlLauncher::open (juce::URL (MakerInfo::chatInviteUrl));
+    else if (name == "MAIL")
+        composeSupportMail();
+}
+
+void panel_support::composeSupportMail()
+{
+    // Gathered at the click, so the report describes this computer as it is now.
+    const auto address = SupportMail::makeSupportMailAddress (productName,
+                                                              productVersion,
+                                                              juce::SystemStats::getOperatingSystemName(),
+                                                              juce::SystemStats::getDeviceDescription(),
+                                                              juce::SystemStats::getCpuModel(),
+                                                              MakerInfo::supportEmailAddress);
+    UrlLauncher::open (SupportMail::makeUrl (address));
+}
