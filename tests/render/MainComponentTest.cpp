@@ -371,3 +371,15 @@ TEST (MainComponent, AfterAPassTheRowsGiveWayToTheSuccessOrFailureState)
     EXPECT_GT (countPixelsLike (image, { 24, 192, 552, 36 }, Palette::textMuted), 20); // the line naming AAX
     EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[1].x, rowFillPoint[1].y), Palette::background));
 }
+
+TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFolder)
+{
+    FreshHome home;
+    {
+        MainComponent screen;
+        EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile ("Quillfen"));
+    }
+
+    const auto text = home.settingsFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("VST3_Path=\"" + home.home.getChildFile (".vst3").getFullPathName() + "\"")) << text;
+}
