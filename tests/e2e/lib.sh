@@ -1,0 +1,523 @@
+# Shared by the window tests: a private X server, a private home, the installer
+# started and driven with xdotool, screenshots read pixel by pixel.
+#
+# A test script sources this file, calls qf_begin with its two arguments (the
+# qf_installer executable and an output folder) and then runs steps. Every
+# check is a bounded poll over fresh screenshots; the first failure stops the
+# script and leaves that step's screenshots and the installer's output in the
+# output folder.
+
+set -uo pipefail
+
+QF_E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+QF_SOURCE_DIR=$(cd "$QF_E2E_DIR/../.." && pwd)
+QF_PYTHON=/usr/bin/python3
+QF_CONVERT=/usr/bin/convert
+QF_IMPORT=/usr/bin/import
+
+# Palette, as "R G B".
+QF_BACKGROUND="17 17 17"
+QF_TEXT_MUTED="170 166 166"
+QF_TEXT_LIGHT="245 245 245"
+QF_GREEN="134 207 122"
+QF_BLUE="0 148 216"
+QF_YELLOW="211 197 95"
+QF_ORANGE="224 138 42"
+
+QF_POLL_SECONDS=${QF_POLL_SECONDS:-15}
+
+qf_log() { printf '%s\n' "$*" >&2; }
+
+#==============================================================================
+# Set-up and clean-up
+
+# qf_begin EXECUTABLE OUTPUT_DIR [SCREEN_SIZE]
+qf_begin() {
+    QF_EXE=$1
+    QF_OUT=$2
+    local screen=${3:-1280x1024}
+
+    [ -x "$QF_EXE" ] || { qf_log "not an executable: $QF_EXE"; exit 1; }
+
+    rm -rf "$QF_OUT"
+    mkdir -p "$QF_OUT"
+
+    QF_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-e2e.XXXXXX")
+    QF_APP_PID=
+    QF_XVFB_PID=
+    QF_WIN=
+    QF_STEP="set-up"
+    QF_STEP_NUMBER=0
+    QF_SHOT_NUMBER=0
+    QF_STEP_SHOTS=()
+    trap qf_cleanup EXIT
+    trap 'exit 130' INT TERM
+
+    export HOME="$QF_ROOT/home"
+    # The framework's configuration folder on Linux is ~/.config whatever
+    # XDG_CONFIG_HOME says; pointing both at one place keeps either reading private.
+    export XDG_CONFIG_HOME="$HOME/.config"
+    export TMPDIR="$QF_ROOT/tmp"
+    export QF_E2E_STANDINS="$QF_ROOT/standins"
+    export PATH="$QF_E2E_DIR/bin:$PATH"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$QF_E2E_STANDINS" "$QF_ROOT/shots"
+
+    QF_SETTINGS_FILE="$XDG_CONFIG_HOME/Quillfen/TollvanderwickSettings.txt"
+
+    # The server picks a free display itself and writes its number to fd 3.
+    local displayfd="$QF_ROOT/display"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$displayfd" >"$QF_ROOT/xvfb.log" 2>&1 &
+    QF_XVFB_PID=$!
+
+    local deadline=$((SECONDS + QF_POLL_SECONDS))
+    until [ -s "$displayfd" ] && grep -q '[0-9]' "$displayfd"; do
+        kill -0 "$QF_XVFB_PID" 2>/dev/null || { cat "$QF_ROOT/xvfb.log" >&2; qf_fail "Xvfb did not start"; }
+        [ $SECONDS -lt $deadline ] || qf_fail "Xvfb reported no display"
+        sleep 0.05
+    done
+    export DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
+
+    deadline=$((SECONDS + QF_POLL_SECONDS))
+    until xdotool getmouselocation >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || qf_fail "display $DISPLAY does not answer"
+        sleep 0.05
+    done
+
+    # The server is never reset (-noreset), so the atoms stay for every start.
+    "$QF_PYTHON" "$QF_E2E_DIR/close_window.py" --intern || qf_fail "could not intern the close-request atoms"
+}
+
+qf_cleanup() {
+    local status=$?
+    trap - EXIT
+    [ -n "${QF_APP_PID:-}" ] && kill -9 "$QF_APP_PID" 2>/dev/null
+    [ -n "${QF_XVFB_PID:-}" ] && kill "$QF_XVFB_PID" 2>/dev/null
+    [ -n "${QF_APP_PID:-}" ] && wait "$QF_APP_PID" 2>/dev/null
+    [ -n "${QF_XVFB_PID:-}" ] && wait "$QF_XVFB_PID" 2>/dev/null
+    [ -n "${QF_ROOT:-}" ] && rm -rf "$QF_ROOT"
+    exit "$status"
+}
+
+#==============================================================================
+# Steps, failures and screenshots
+
+qf_step() {
+    QF_STEP_NUMBER=$((QF_STEP_NUMBER + 1))
+    QF_STEP="$*"
+    QF_STEP_SHOTS=()
+    qf_log "-- step $QF_STEP_NUMBER: $QF_STEP"
+}
+
+# Stops the test; the failing step's screenshots and the installer's output stay behind.
+qf_fail() {
+    local tag
+    tag=$(printf 'step%02d' "${QF_STEP_NUMBER:-0}")
+    qf_log "FAIL in step ${QF_STEP_NUMBER:-0} (${QF_STEP:-set-up}): $*"
+
+    if [ -n "${QF_OUT:-}" ]; then
+        {
+            printf 'step %s: %s\n%s\n' "${QF_STEP_NUMBER:-0}" "${QF_STEP:-set-up}" "$*"
+        } >"$QF_OUT/failure.txt"
+
+        local shot
+        for shot in "${QF_STEP_SHOTS[@]}"; do
+            [ -f "$shot" ] && cp "$shot" "$QF_OUT/$tag-$(basename "$shot")"
+        done
+
+        if [ -n "${DISPLAY:-}" ] && [ -n "${QF_XVFB_PID:-}" ]; then
+            "$QF_IMPORT" -window root "$QF_OUT/$tag-at-failure.png" 2>/dev/null
+        fi
+
+        [ -f "${QF_ROOT:-}/app.log" ] && cp "$QF_ROOT/app.log" "$QF_OUT/app.log"
+        [ -d "${QF_E2E_STANDINS:-}" ] && cp -r "$QF_E2E_STANDINS" "$QF_OUT/standins" 2>/dev/null
+    fi
+
+    exit 1
+}
+
+# Takes a screenshot of the whole screen; QF_SHOT names it.
+qf_shot() {
+    QF_SHOT_NUMBER=$((QF_SHOT_NUMBER + 1))
+    QF_SHOT=$(printf '%s/shots/%04d.png' "$QF_ROOT" "$QF_SHOT_NUMBER")
+    "$QF_IMPORT" -window root "$QF_SHOT" 2>/dev/null || return 1
+    QF_STEP_SHOTS+=("$QF_SHOT")
+
+    # Only the last few shots of a step are worth keeping for a failure report.
+    if [ "${#QF_STEP_SHOTS[@]}" -gt 4 ]; then
+        rm -f "${QF_STEP_SHOTS[0]}"
+        QF_STEP_SHOTS=("${QF_STEP_SHOTS[@]:1}")
+    fi
+}
+
+# qf_wait DESCRIPTION COMMAND...: runs the command against fresh screenshots
+# until it succeeds, and fails the step when it has not within the time limit.
+qf_wait() {
+    local description=$1
+    shift
+    local deadline=$((SECONDS + QF_POLL_SECONDS))
+    QF_LAST_CHECK=
+
+    while :; do
+        qf_shot
+        if "$@"; then
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || qf_fail "timed out waiting until $description${QF_LAST_CHECK:+ ($QF_LAST_CHECK)}"
+        sleep 0.1
+    done
+}
+
+# qf_wait_true DESCRIPTION COMMAND...: the same for checks that need no screenshot.
+qf_wait_true() {
+    local description=$1
+    shift
+    local deadline=$((SECONDS + QF_POLL_SECONDS))
+    QF_LAST_CHECK=
+
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || qf_fail "timed out waiting until $description${QF_LAST_CHECK:+ ($QF_LAST_CHECK)}"
+        sleep 0.1
+    done
+}
+
+#==============================================================================
+# The installer
+
+# Starts the installer and waits for its window to be shown and painted.
+qf_app_start() {
+    "$QF_EXE" >>"$QF_ROOT/app.log" 2>&1 &
+    QF_APP_PID=$!
+
+    local deadline=$((SECONDS + QF_POLL_SECONDS))
+    QF_WIN=
+    while [ -z "$QF_WIN" ]; do
+        kill -0 "$QF_APP_PID" 2>/dev/null || qf_fail "the installer exited at start"
+        QF_WIN=$(xdotool search --onlyvisible --pid "$QF_APP_PID" --name '^qf_installer$' 2>/dev/null | head -n 1)
+        [ -n "$QF_WIN" ] || [ $SECONDS -lt $deadline ] || qf_fail "no window titled qf_installer appeared"
+        [ -n "$QF_WIN" ] || sleep 0.1
+    done
+
+    qf_update_geometry
+    qf_wait "the screen is painted (blue top bar)" qf_pixel_is "$(qf_u 50)" 1 "$QF_BLUE" 2
+}
+
+# Reads the window's position and size: QF_WX, QF_WY, QF_WW, QF_WH.
+qf_update_geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$QF_WIN")"
+    QF_WX=$X
+    QF_WY=$Y
+    QF_WW=$WIDTH
+    QF_WH=$HEIGHT
+}
+
+# Asks the window to close as a window manager's close button would.
+qf_app_close() {
+    "$QF_PYTHON" "$QF_E2E_DIR/close_window.py" "$QF_WIN" || qf_fail "could not send the close request"
+}
+
+qf_app_running() { kill -0 "$QF_APP_PID" 2>/dev/null; }
+qf_app_gone() { ! qf_app_running; }
+
+# Closes the window and waits for the process to end on its own, with status 0.
+qf_app_quit() {
+    qf_app_close
+    qf_wait_true "the installer's process has ended" qf_app_gone
+    wait "$QF_APP_PID"
+    local status=$?
+    QF_APP_PID=
+    [ "$status" -eq 0 ] || qf_fail "the installer exited with status $status"
+}
+
+#==============================================================================
+# Geometry in the screen's unit: u = width / 100, rounded as the screen rounds.
+
+# qf_u F: F units in whole pixels at the current window width.
+qf_u() {
+    awk -v f="$1" -v w="$QF_WW" 'BEGIN { printf "%.0f", f * w / 100 }'
+}
+
+# qf_move X Y / qf_click X Y: window-relative pixels.
+qf_move() { xdotool mousemove --window "$QF_WIN" "$1" "$2"; }
+qf_click() { xdotool mousemove --window "$QF_WIN" "$1" "$2" click 1; }
+
+# qf_click_u X Y W H: clicks the centre of a rectangle given in units.
+qf_click_u() {
+    qf_click "$(qf_u "$(awk -v a="$1" -v b="$3" 'BEGIN { print a + b / 2 }')")" \
+             "$(qf_u "$(awk -v a="$2" -v b="$4" 'BEGIN { print a + b / 2 }')")"
+}
+
+qf_move_u() { qf_move "$(qf_u "$1")" "$(qf_u "$2")"; }
+
+# A spot on the screen that no button or text covers.
+qf_move_away() { qf_move_u 70 61; }
+
+#==============================================================================
+# Pixels of the last screenshot (window-relative coordinates)
+
+# qf_pixel X Y: prints "R G B".
+qf_pixel() {
+    "$QF_CONVERT" "$QF_SHOT" -crop "1x1+$((QF_WX + $1))+$((QF_WY + $2))" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+
+# qf_near "R G B" "R G B" TOLERANCE
+qf_near() {
+    awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {
+        split(a, x, " "); split(b, y, " ");
+        for (i = 1; i <= 3; ++i) { d = x[i] - y[i]; if (d < -t || d > t) exit 1 }
+        exit 0 }'
+}
+
+# qf_pixel_is X Y "R G B" TOLERANCE
+qf_pixel_is() {
+    local got
+    got=$(qf_pixel "$1" "$2")
+    QF_LAST_CHECK="pixel ($1, $2) is ${got:-unreadable}, expected $3"
+    [ -n "$got" ] && qf_near "$got" "$3" "$4"
+}
+
+# qf_blend "R G B" ALPHA: a palette colour at an alpha over the background,
+# with the alpha rounded to a byte as the painting does.
+qf_blend() {
+    awk -v c="$1" -v b="$QF_BACKGROUND" -v a="$2" 'BEGIN {
+        split(c, x, " "); split(b, y, " "); a = int(a * 255 + 0.5) / 255;
+        printf "%d %d %d", y[1] + (x[1] - y[1]) * a + 0.5, y[2] + (x[2] - y[2]) * a + 0.5, y[3] + (x[3] - y[3]) * a + 0.5 }'
+}
+
+# qf_count_colour X Y W H "R G B" TOLERANCE: how many pixels of the region have that colour.
+qf_count_colour() {
+    "$QF_CONVERT" "$QF_SHOT" -crop "$3x$4+$((QF_WX + $1))+$((QF_WY + $2))" +repage -depth 8 txt:- 2>/dev/null |
+        awk -v c="$5" -v t="$6" 'BEGIN { split(c, x, " ") }
+            /^[0-9]/ {
+                s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); split(s, m, ",")
+                if (m[1] - x[1] <= t && x[1] - m[1] <= t && m[2] - x[2] <= t && x[2] - m[2] <= t && m[3] - x[3] <= t && x[3] - m[3] <= t) ++n }
+            END { print n + 0 }'
+}
+
+# qf_count_ink X Y W H: how many pixels of the region differ from the background.
+qf_count_ink() {
+    local total same
+    total=$(($3 * $4))
+    same=$(qf_count_colour "$1" "$2" "$3" "$4" "$QF_BACKGROUND" 0)
+    echo $((total - same))
+}
+
+# qf_region_digest X Y W H: a digest of the region's pixels, to see whether it changed.
+qf_region_digest() {
+    "$QF_CONVERT" "$QF_SHOT" -crop "$3x$4+$((QF_WX + $1))+$((QF_WY + $2))" +repage -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32
+}
+
+# qf_crop_window FILE: the last screenshot cut to the window.
+qf_crop_window() {
+    "$QF_CONVERT" "$QF_SHOT" -crop "${QF_WW}x${QF_WH}+${QF_WX}+${QF_WY}" +repage "$1"
+}
+
+#==============================================================================
+# The screen's format rows: VST3 0, CLAP 1, AAX 2.
+
+QF_ROW_X=(4 51 4)
+QF_ROW_Y=(30 30 42)
+
+# A fill pixel of the row, clear of its icon, texts and outline.
+qf_row_fill_point() {
+    QF_PX=$(qf_u "$(awk -v x="${QF_ROW_X[$1]}" 'BEGIN { print x + 42 }')")
+    QF_PY=$(qf_u "$(awk -v y="${QF_ROW_Y[$1]}" 'BEGIN { print y + 5 }')")
+}
+
+# qf_row_is FORMAT "R G B": the row's fill colour (mouse elsewhere).
+qf_row_is() {
+    qf_row_fill_point "$1"
+    qf_pixel_is "$QF_PX" "$QF_PY" "$2" 4
+}
+
+# The middle of the row's top edge lies under the selection outline.
+qf_row_outlined() {
+    local x y got
+    x=$(qf_u "$(awk -v x="${QF_ROW_X[$1]}" 'BEGIN { print x + 22.5 }')")
+    y=$(qf_u "${QF_ROW_Y[$1]}")
+    got=$(qf_pixel "$x" "$y")
+    QF_LAST_CHECK="row $1's top edge at ($x, $y) is ${got:-unreadable}"
+    [ -n "$got" ] && qf_near "$got" "$QF_YELLOW" 8
+}
+
+qf_row_not_outlined() {
+    local x y got
+    x=$(qf_u "$(awk -v x="${QF_ROW_X[$1]}" 'BEGIN { print x + 22.5 }')")
+    y=$(qf_u "${QF_ROW_Y[$1]}")
+    got=$(qf_pixel "$x" "$y")
+    QF_LAST_CHECK="row $1's top edge at ($x, $y) is ${got:-unreadable}"
+    [ -n "$got" ] && ! qf_near "$got" "$QF_YELLOW" 40
+}
+
+QF_GREY_ROW=
+QF_BLUE_ROW=
+QF_ORANGE_ROW=
+qf_init_colours() {
+    QF_GREY_ROW=$(qf_blend "$QF_TEXT_MUTED" 0.35)
+    QF_BLUE_ROW=$(qf_blend "$QF_BLUE" 0.9)
+    QF_ORANGE_ROW=$(qf_blend "$QF_ORANGE" 0.9)
+}
+qf_init_colours
+
+# The end state: the big icon in (16u, 40u, 68u, 14u) drawn in one colour and
+# no format rows. qf_end_state "R G B".
+qf_end_state() {
+    local x y w h n
+    x=$(qf_u 16); y=$(qf_u 40); w=$(qf_u 68); h=$(qf_u 14)
+    n=$(qf_count_colour "$x" "$y" "$w" "$h" "$1" 6)
+    QF_LAST_CHECK="$n pixels of the end-state icon colour"
+    [ "$n" -gt $((w * h / 50)) ] || return 1
+    local i
+    for i in 0 1 2; do
+        qf_row_fill_point "$i"
+        # The AAX fill point lies inside the icon's rectangle; the other two must be clear.
+        [ "$i" -eq 2 ] && continue
+        qf_pixel_is "$QF_PX" "$QF_PY" "$QF_BACKGROUND" 2 || { QF_LAST_CHECK="row $i is still drawn"; return 1; }
+    done
+}
+
+qf_success_state() { qf_end_state "$QF_GREEN"; }
+
+qf_failure_state() {
+    qf_end_state "$QF_ORANGE" || return 1
+    local n
+    n=$(qf_count_colour "$(qf_u 16)" "$(qf_u 40)" "$(qf_u 68)" "$(qf_u 14)" "$QF_GREEN" 6)
+    QF_LAST_CHECK="$n green pixels in the failure icon"
+    [ "$n" -eq 0 ]
+}
+
+#==============================================================================
+# Files
+
+# qf_tree_manifest FOLDER: every path below the folder with its type and content digest.
+qf_tree_manifest() {
+    (cd "$1" && find . -mindepth 1 -printf '%y %p\n' | sort | while read -r type path; do
+        if [ "$type" = f ]; then
+            printf 'f %s %s\n' "$path" "$(md5sum <"$path" | cut -c1-32)"
+        else
+            printf '%s %s\n' "$type" "$path"
+        fi
+    done)
+}
+
+# qf_bundle_matches_archive ARCHIVE BUNDLE_PARENT: the folder holds exactly the
+# archive's tree, byte for byte (the archive's separators are backslashes).
+qf_bundle_matches_archive() {
+    "$QF_PYTHON" - "$1" "$2" <<'EOF'
+import os, sys, zipfile
+archive, parent = sys.argv[1], sys.argv[2]
+expected = {}
+with zipfile.ZipFile(archive) as z:
+    for info in z.infolist():
+        name = info.filename.replace("\\", "/")
+        expected[name.rstrip("/")] = None if name.endswith("/") else z.read(info)
+        # Folders that hold entries exist whether or not the archive lists them.
+        parts = name.rstrip("/").split("/")
+        for depth in range(1, len(parts)):
+            expected.setdefault("/".join(parts[:depth]), None)
+roots = {name.split("/")[0] for name in expected}
+found = {}
+for root in roots:
+    top = os.path.join(parent, root)
+    if not os.path.isdir(top):
+        sys.exit(f"missing bundle folder {root}")
+    found[root] = None
+    for folder, dirs, files in os.walk(top):
+        rel = os.path.relpath(folder, parent)
+        for d in dirs:
+            found[os.path.join(rel, d)] = None
+        for f in files:
+            with open(os.path.join(folder, f), "rb") as stream:
+                found[os.path.join(rel, f)] = stream.read()
+others = sorted(set(os.listdir(parent)) - roots)
+if others:
+    sys.exit(f"unexpected beside the bundle: {others}")
+for name in sorted(set(expected) | set(found)):
+    if name not in found:
+        sys.exit(f"missing {name}")
+    if name not in expected:
+        sys.exit(f"unexpected {name}")
+    if expected[name] != found[name]:
+        sys.exit(f"content differs: {name}")
+EOF
+}
+
+# qf_default_settings_text VST3 CLAP AAX: the default settings file for these
+# folders as the installer writes it: the declaration, an empty line, the root
+# tag with its attributes wrapped after 60 characters, CR LF line ends.
+qf_default_settings_text() {
+    "$QF_PYTHON" - "$@" <<'EOF'
+import sys
+vst3, clap, aax = sys.argv[1:4]
+note = ("These are the paths that all Quillfen installers will use for their respective formats. "
+        "Edit them to personal taste, but keep in mind that some formats have specific homes. "
+        "Use this feature at your own risk; follow the naming and separator conventions exactly as "
+        "you see them, or you could end up with unintended consequences. If you delete this file, "
+        "the next time you run the Tollvanderwick for any QF product, a new one with the default "
+        "locations will be written.")
+
+def escape(text):
+    out = []
+    for ch in text:
+        code = ord(ch)
+        if ch == '"': out.append("&quot;")
+        elif ch == "&": out.append("&amp;")
+        elif ch == "<": out.append("&lt;")
+        elif ch == ">": out.append("&gt;")
+        elif code < 32 or code > 126 or code in (94, 96): out.append(f"&#{code};")
+        else: out.append(ch)
+    return "".join(out)
+
+tag = "Tollvanderwick_Settings"
+text = '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<' + tag
+column = 0
+first = True
+for name, value in (("Important_Note:", note), ("CLAP_Path", clap), ("VST3_Path", vst3), ("AAX_Path", aax)):
+    if not first and column > 60:
+        text += "\r\n" + " " * (len(tag) + 1)
+        column = 0
+    first = False
+    run = " " + name + '="' + escape(value) + '"'
+    text += run
+    column += len(run)
+text += "/>\r\n"
+sys.stdout.write(text)
+EOF
+}
+
+# The address the mail button must hand over on this machine: the body names
+# the product, the system as the framework reports it on Linux, the device
+# ("Hardware" in /proc/cpuinfo) and the processor ("model name"), the last such
+# line winning; each byte outside letters, digits and _-.~() escaped as %XX.
+qf_expected_mail_address() {
+    "$QF_PYTHON" - "$1" "$2" "$3" <<'EOF'
+import sys
+address, product, version = sys.argv[1:4]
+
+def cpuinfo(key):
+    value = ""
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.split(":", 1)[0].strip().lower() == key.lower():
+                    value = line.split(":", 1)[1].strip() if ":" in line else ""
+    except OSError:
+        pass
+    return value
+
+def escape(text):
+    keep = b"_-.~()"
+    return "".join(chr(b) if (chr(b).isascii() and chr(b).isalnum()) or b in keep else "%%%02X" % b
+                   for b in text.encode("utf-8"))
+
+body = (f"Product: {product} {version}\n"
+        "Operating System: Linux\n"
+        f"Device: {cpuinfo('Hardware')}\n"
+        f"CPU: {cpuinfo('model name')}\n"
+        "\n"
+        "Your problem, and the steps to recreate it, if possible:\n")
+subject = f"{product} help"
+print(f"mailto:{address}?subject={escape(subject)}&body={escape(body)}")
+EOF
+}
