@@ -39,9 +39,4 @@ namespace SupportMail
              + "?subject=" + escape (makeSubject (productName))
              + "&body=" + escape (makeBody (productName, productVersion, osName, device, cpu));
     }
-
-    juce::URL makeUrl (const juce::String& address)
-    {
-        return juce::URL::createWithoutParsing (address);
-    }
 } // namespace SupportMail

@@ -23,16 +23,14 @@ namespace SupportMail
     /** Escapes every UTF-8 byte but ASCII letters, digits and _ - . ~ ( ) as %XX. */
     juce::String escape (const juce::String& text);
 
-    /** "mailto:" + address + "?subject=" + escaped subject + "&body=" + escaped body. */
+    /** "mailto:" + address + "?subject=" + escaped subject + "&body=" + escaped body.
+        Every field comes out escaped and not empty, so juce::URL splits the
+        query and escapes it again to exactly this text.
+    */
     juce::String makeSupportMailAddress (const juce::String& productName,
                                          const juce::String& productVersion,
                                          const juce::String& osName,
                                          const juce::String& device,
                                          const juce::String& cpu,
                                          const juce::String& supportAddress);
-
-    /** The address as a URL that gives back exactly that text: JUCE would
-        otherwise split the query into parameters and escape them again.
-    */
-    juce::URL makeUrl (const juce::String& address);
 } // namespace SupportMail

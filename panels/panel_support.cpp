@@ -146,5 +146,5 @@ void panel_support::composeSupportMail()
                                                               juce::SystemStats::getDeviceDescription(),
                                                               juce::SystemStats::getCpuModel(),
                                                               MakerInfo::supportEmailAddress);
-    UrlLauncher::open (SupportMail::makeUrl (address));
+    UrlLauncher::open (juce::URL (address));
 }
