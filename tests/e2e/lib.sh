@@ -54,9 +54,7 @@ qf_begin() {
     trap 'exit 130' INT TERM
 
     export HOME="$QF_ROOT/home"
-    # The framework's configuration folder on Linux is ~/.config whatever
-    # XDG_CONFIG_HOME says; pointing both at one place keeps either reading private.
-    export XDG_CONFIG_HOME="$HOME/.config"
+    export XDG_CONFIG_HOME="$QF_ROOT/config"
     export TMPDIR="$QF_ROOT/tmp"
     export QF_E2E_STANDINS="$QF_ROOT/standins"
     export PATH="$QF_E2E_DIR/bin:$PATH"
@@ -105,7 +103,7 @@ qf_step() {
     QF_STEP_NUMBER=$((QF_STEP_NUMBER + 1))
     QF_STEP="$*"
     QF_STEP_SHOTS=()
-    qf_log "-- step $QF_STEP_NUMBER: $QF_STEP"
+    qf_log "-- step $QF_STEP_NUMBER (${SECONDS}s): $QF_STEP"
 }
 
 # Stops the test; the failing step's screenshots and the installer's output stay behind.
@@ -197,8 +195,13 @@ qf_app_start() {
         [ -n "$QF_WIN" ] || sleep 0.1
     done
 
+    qf_wait "the screen is painted (blue top bar)" qf_app_painted
+}
+
+# The window has its size and the screen has been painted at that size.
+qf_app_painted() {
     qf_update_geometry
-    qf_wait "the screen is painted (blue top bar)" qf_pixel_is "$(qf_u 50)" 1 "$QF_BLUE" 2
+    [ "$QF_WW" -gt 0 ] && qf_pixel_is "$(qf_u 50)" 1 "$QF_BLUE" 2 && qf_pixel_is "$(qf_u 50)" "$(qf_u 62)" "$QF_BACKGROUND" 2
 }
 
 # Reads the window's position and size: QF_WX, QF_WY, QF_WW, QF_WH.

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Closing the window quits at once, through the normal shut-down: the process
+# ends by itself with status 0, its window goes, and the shut-down's clean-up of
+# a stray script.sh in the temporary folder has run (a folder of that name stays).
+source "$(dirname "$0")/lib.sh"
+qf_begin "$1" "$2"
+
+qf_step "the window opens at 600 x 600"
+qf_app_start
+[ "$QF_WW" -eq 600 ] && [ "$QF_WH" -eq 600 ] || qf_fail "the window is $QF_WW x $QF_WH"
+
+qf_step "closing the window ends the process after the normal shut-down"
+printf 'left by someone\n' >"$TMPDIR/script.sh"
+qf_app_quit
+[ ! -e "$TMPDIR/script.sh" ] || qf_fail "the shut-down did not run: script.sh is still in the temporary folder"
+remaining=$(xdotool search --name '^qf_installer$' 2>/dev/null)
+[ -z "$remaining" ] || qf_fail "a qf_installer window is still there"
+
+qf_step "a folder named script.sh survives the shut-down"
+mkdir "$TMPDIR/script.sh"
+qf_app_start
+qf_app_quit
+[ -d "$TMPDIR/script.sh" ] || qf_fail "the folder named script.sh was removed"
+
+qf_log "all steps passed"
