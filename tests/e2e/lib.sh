@@ -185,29 +185,26 @@ qf_wait_true() {
 qf_app_start() {
     "$QF_EXE" >>"$QF_ROOT/app.log" 2>&1 &
     QF_APP_PID=$!
-
-    local deadline=$((SECONDS + QF_POLL_SECONDS))
     QF_WIN=
-    while [ -z "$QF_WIN" ]; do
-        kill -0 "$QF_APP_PID" 2>/dev/null || qf_fail "the installer exited at start"
-        QF_WIN=$(xdotool search --onlyvisible --pid "$QF_APP_PID" --name '^qf_installer$' 2>/dev/null | head -n 1)
-        [ -n "$QF_WIN" ] || [ $SECONDS -lt $deadline ] || qf_fail "no window titled qf_installer appeared"
-        [ -n "$QF_WIN" ] || sleep 0.1
-    done
-
-    qf_wait "the screen is painted (blue top bar)" qf_app_painted
+    qf_wait "the window titled qf_installer is shown and painted" qf_app_painted
 }
 
-# The window has its size and the screen has been painted at that size.
+# The framework makes the window twice at start (setting it resizable rebuilds
+# the native window), so the window is looked up afresh until it is painted.
 qf_app_painted() {
-    qf_update_geometry
-    [ "$QF_WW" -gt 0 ] && qf_pixel_is "$(qf_u 50)" 1 "$QF_BLUE" 2 && qf_pixel_is "$(qf_u 50)" "$(qf_u 62)" "$QF_BACKGROUND" 2
+    kill -0 "$QF_APP_PID" 2>/dev/null || qf_fail "the installer exited at start"
+    QF_WIN=$(xdotool search --onlyvisible --pid "$QF_APP_PID" --name '^qf_installer$' 2>/dev/null | tail -n 1)
+    QF_LAST_CHECK="no window yet"
+    [ -n "$QF_WIN" ] && qf_update_geometry || return 1
+    qf_pixel_is "$(qf_u 50)" 1 "$QF_BLUE" 2 && qf_pixel_is "$(qf_u 50)" "$(qf_u 62)" "$QF_BACKGROUND" 2
 }
 
 # Reads the window's position and size: QF_WX, QF_WY, QF_WW, QF_WH.
 qf_update_geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$QF_WIN")"
+    local X= Y= WIDTH= HEIGHT= SCREEN= WINDOW= geometry
+    geometry=$(xdotool getwindowgeometry --shell "$QF_WIN" 2>/dev/null) || return 1
+    eval "$geometry"
+    [ -n "$WIDTH" ] || return 1
     QF_WX=$X
     QF_WY=$Y
     QF_WW=$WIDTH
@@ -290,12 +287,13 @@ qf_blend() {
 
 # qf_count_colour X Y W H "R G B" TOLERANCE: how many pixels of the region have that colour.
 qf_count_colour() {
-    "$QF_CONVERT" "$QF_SHOT" -crop "$3x$4+$((QF_WX + $1))+$((QF_WY + $2))" +repage -depth 8 txt:- 2>/dev/null |
+    "$QF_CONVERT" "$QF_SHOT" -crop "$3x$4+$((QF_WX + $1))+$((QF_WY + $2))" +repage -depth 8 -format %c histogram:info:- 2>/dev/null |
         awk -v c="$5" -v t="$6" 'BEGIN { split(c, x, " ") }
-            /^[0-9]/ {
+            /\(/ {
+                n = $1; sub(/:$/, "", n)
                 s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); split(s, m, ",")
-                if (m[1] - x[1] <= t && x[1] - m[1] <= t && m[2] - x[2] <= t && x[2] - m[2] <= t && m[3] - x[3] <= t && x[3] - m[3] <= t) ++n }
-            END { print n + 0 }'
+                if (m[1] - x[1] <= t && x[1] - m[1] <= t && m[2] - x[2] <= t && x[2] - m[2] <= t && m[3] - x[3] <= t && x[3] - m[3] <= t) total += n }
+            END { print total + 0 }'
 }
 
 # qf_count_ink X Y W H: how many pixels of the region differ from the background.
@@ -523,4 +521,75 @@ body = (f"Product: {product} {version}\n"
 subject = f"{product} help"
 print(f"mailto:{address}?subject={escape(subject)}&body={escape(body)}")
 EOF
+}
+
+#==============================================================================
+# Panels and the screen's buttons, in units
+
+# qf_click_extras NAME: one of the six extras buttons.
+qf_click_extras() {
+    local i
+    case $1 in
+        EULA) i=0 ;; MANUAL) i=1 ;; WEBSITE) i=2 ;; SUPPORT) i=3 ;; SETTINGS) i=4 ;; CHANGES) i=5 ;;
+        *) qf_fail "no extras button $1" ;;
+    esac
+    qf_click_u $((4 + 17 * (i / 2))) $((74 + 5 * (i % 2))) 16 4
+}
+
+qf_click_install() { qf_click_u 86 73.5 10 10; }
+qf_click_format() { qf_click_u "${QF_ROW_X[$1]}" "${QF_ROW_Y[$1]}" 45 10; }
+
+# Every panel's close control, "X", at (88u, 1.5u, 8u, 8u).
+qf_click_panel_close() { qf_click_u 88 1.5 8 8; }
+
+# A panel covers the whole screen: the blue top bar and the corner dots are gone.
+qf_panel_shown() {
+    qf_pixel_is "$(qf_u 50)" 0 "$QF_BACKGROUND" 2 || return 1
+    qf_pixel_is "$(qf_u 98.5)" "$(qf_u 98.5)" "$QF_BACKGROUND" 2
+}
+
+# The screen is back: its top bar and its INSTALL box are drawn again.
+qf_screen_shown() {
+    qf_pixel_is "$(qf_u 50)" 0 "$QF_BLUE" 2 || return 1
+    qf_pixel_is "$(qf_u 86.8)" "$(qf_u 78.5)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 4 || return 1
+    qf_pixel_is "$(qf_u 98.5)" "$(qf_u 98.5)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 6
+}
+
+# qf_product_constant NAME: a build-time constant of installer/ProductInfo.h.
+qf_product_constant() {
+    sed -n "s/.* $1 = \"\\(.*\\)\";.*/\\1/p" "$QF_SOURCE_DIR/installer/ProductInfo.h" | head -n 1
+}
+
+# qf_standin_calls: how many addresses the xdg-open stand-in received.
+qf_standin_calls() {
+    [ -f "$QF_E2E_STANDINS/xdg-open.log" ] && wc -l <"$QF_E2E_STANDINS/xdg-open.log" || echo 0
+}
+
+# qf_standin_has_calls N: the stand-in has received N addresses.
+qf_standin_has_calls() {
+    local n
+    n=$(qf_standin_calls)
+    QF_LAST_CHECK="xdg-open received $n addresses"
+    [ "$n" -eq "$1" ]
+}
+
+qf_standin_last_call() { tail -n 1 "$QF_E2E_STANDINS/xdg-open.log"; }
+
+# qf_extract_archive ARCHIVE FOLDER: unpacks an embedded archive (backslash
+# separators) the way an installed bundle lies on disk.
+qf_extract_archive() {
+    "$QF_PYTHON" - "$1" "$2" <<'PYEOF'
+import os, sys, zipfile
+archive, parent = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(archive) as z:
+    for info in z.infolist():
+        name = info.filename.replace("\\", "/")
+        target = os.path.join(parent, name)
+        if name.endswith("/"):
+            os.makedirs(target, exist_ok=True)
+        else:
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as out:
+                out.write(z.read(info))
+PYEOF
 }
