@@ -1,0 +1,32 @@
+# The Windows side of qf_core, for the mingw-w64 cross build (included by
+# QfCore.cmake when WIN32).
+
+# mingw has no DirectWrite headers JUCE can use: fonts go through GDI.
+target_compile_definitions (qf_core PUBLIC JUCE_USE_DIRECTWRITE=0)
+
+# JUCE's image loaders include <png.h> and <jpeglib.h>, which no mingw-w64
+# package provides. The installer decodes no raster image, so these folders'
+# declarations and stand-ins, which never decode anything, take their place.
+# PRIVATE: only JUCE's module sources, compiled here, include them.
+target_include_directories (qf_core PRIVATE "${CMAKE_CURRENT_LIST_DIR}/mingw")
+target_sources (qf_core PRIVATE
+    "${CMAKE_CURRENT_LIST_DIR}/mingw/png_standin.c"
+    "${CMAKE_CURRENT_LIST_DIR}/mingw/jpeg_standin.c")
+
+# The static zlib, not its import library: the executable ships no DLLs.
+find_library (QF_MINGW_ZLIB NAMES libz.a REQUIRED)
+
+# The system libraries JUCE's Windows code calls (MSVC finds them through
+# #pragma comment (lib), which mingw ignores).
+target_link_libraries (qf_core PUBLIC
+    "${QF_MINGW_ZLIB}"
+    version winmm ws2_32 wininet shlwapi imm32 comdlg32 comctl32
+    ole32 oleaut32 uuid rpcrt4 gdi32 user32 shell32 advapi32 dwmapi
+    iphlpapi crypt32 setupapi)
+
+# One self-contained executable: a Windows machine (or Wine) has no mingw
+# runtime DLLs, so libgcc, libstdc++ and winpthread are linked in.
+target_link_options (qf_core PUBLIC -static -static-libgcc -static-libstdc++)
+
+# Big object files from JUCE's module sources exceed COFF's section limit.
+target_compile_options (qf_core PUBLIC $<$<COMPILE_LANGUAGE:CXX>:-Wa,-mbig-obj>)
