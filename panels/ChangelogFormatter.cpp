@@ -4,34 +4,34 @@
 
 namespace
 {
-    struct Marker
-    {
-        const char* text;
-        LineKind kind;
-    };
+struct Marker
+{
+    const char* text;
+    LineKind kind;
+};
 
-    // Tested in this order: the longer heading markers first, so "## " is not read as "# ".
-    const Marker markers[] = {
-        { "### ", LineKind::Heading3 },
-        { "## ", LineKind::Heading2 },
-        { "# ", LineKind::Heading1 },
-        { "- ", LineKind::Bullet },
-        { "* ", LineKind::Bullet },
-    };
+// Tested in this order: the longer heading markers first, so "## " is not read as "# ".
+const Marker markers[] = {
+    { "### ", LineKind::Heading3 },
+    { "## ", LineKind::Heading2 },
+    { "# ", LineKind::Heading1 },
+    { "- ", LineKind::Bullet },
+    { "* ", LineKind::Bullet },
+};
 
-    juce::String trimLine (const juce::String& line)
-    {
-        return line.trimEnd().trimStart();
-    }
+juce::String trimLine (const juce::String& line)
+{
+    return line.trimEnd().trimStart();
+}
 
-    ChangelogLine classify (const juce::String& line)
-    {
-        for (const auto& marker : markers)
-            if (line.startsWith (marker.text))
-                return { marker.kind, line.substring ((int) std::strlen (marker.text)) };
+ChangelogLine classify (const juce::String& line)
+{
+    for (const auto& marker : markers)
+        if (line.startsWith (marker.text))
+            return { marker.kind, line.substring ((int) std::strlen (marker.text)) };
 
-        return { LineKind::Paragraph, line };
-    }
+    return { LineKind::Paragraph, line };
+}
 } // namespace
 
 void parseChangelogText (const juce::String& text, std::vector<ChangelogLine>& lines)
@@ -73,7 +73,8 @@ void appendStyledText (juce::AttributedString& target,
 {
     juce::String pending;
 
-    const auto flush = [&] {
+    const auto flush = [&]
+    {
         if (pending.isNotEmpty())
         {
             target.append (pending, regular, colour);
@@ -121,12 +122,14 @@ void appendStyledText (juce::AttributedString& target,
 
 LineStyle getLineStyle (LineKind kind, float u)
 {
-    const auto heading = [u] (float height, float before, float after) {
+    const auto heading = [u] (float height, float before, float after)
+    {
         const juce::Font boldFont (height * u, juce::Font::bold);
         return LineStyle { boldFont, boldFont, juce::Font (height * u, juce::Font::bold | juce::Font::italic), Palette::textLight, before * u, after * u, 0.0f };
     };
 
-    const auto body = [u] (float indent) {
+    const auto body = [u] (float indent)
+    {
         return LineStyle { juce::Font (3.0f * u, juce::Font::plain),
                            juce::Font (3.0f * u, juce::Font::bold),
                            juce::Font (3.0f * u, juce::Font::italic),
@@ -138,12 +141,17 @@ LineStyle getLineStyle (LineKind kind, float u)
 
     switch (kind)
     {
-        case LineKind::Heading1: return heading (5.0f, 1.5f, 0.6f);
-        case LineKind::Heading2: return heading (4.0f, 1.0f, 0.5f);
-        case LineKind::Heading3: return heading (3.5f, 0.8f, 0.4f);
-        case LineKind::Bullet: return body (4.0f);
+        case LineKind::Heading1:
+            return heading (5.0f, 1.5f, 0.6f);
+        case LineKind::Heading2:
+            return heading (4.0f, 1.0f, 0.5f);
+        case LineKind::Heading3:
+            return heading (3.5f, 0.8f, 0.4f);
+        case LineKind::Bullet:
+            return body (4.0f);
         case LineKind::Paragraph:
-        case LineKind::Spacer: break;
+        case LineKind::Spacer:
+            break;
     }
 
     return body (0.0f);

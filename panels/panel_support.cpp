@@ -8,22 +8,22 @@
 
 namespace
 {
-    std::unique_ptr<juce::Drawable> makeIcon (const void* data, int size)
-    {
-        auto icon = juce::Drawable::createFromImageData (data, (size_t) size);
+std::unique_ptr<juce::Drawable> makeIcon (const void* data, int size)
+{
+    auto icon = juce::Drawable::createFromImageData (data, (size_t) size);
 
-        // The icons are drawn in black; on this panel they take the icon ink.
-        if (icon != nullptr)
-            icon->replaceColour (juce::Colour (0xff000000), Palette::iconInk);
+    // The icons are drawn in black; on this panel they take the icon ink.
+    if (icon != nullptr)
+        icon->replaceColour (juce::Colour (0xff000000), Palette::iconInk);
 
-        return icon;
-    }
+    return icon;
+}
 
-    juce::Rectangle<float> shrinkNotBelowZero (juce::Rectangle<float> area, float amount)
-    {
-        const auto reduced = area.reduced (amount);
-        return { reduced.getX(), reduced.getY(), juce::jmax (0.0f, reduced.getWidth()), juce::jmax (0.0f, reduced.getHeight()) };
-    }
+juce::Rectangle<float> shrinkNotBelowZero (juce::Rectangle<float> area, float amount)
+{
+    const auto reduced = area.reduced (amount);
+    return { reduced.getX(), reduced.getY(), juce::jmax (0.0f, reduced.getWidth()), juce::jmax (0.0f, reduced.getHeight()) };
+}
 } // namespace
 
 const char* const panel_support::discordText =
@@ -49,8 +49,8 @@ panel_support::~panel_support() = default;
 juce::String panel_support::getAboutText()
 {
     return juce::String ("The Quillfen Tollvanderwick v") + ProductInfo::installerVersion
-         + " cross-platform installater. \nFeel free to drop us a line if you have any suggestions or questions "
-           "concerning its use.";
+           + " cross-platform installater. \nFeel free to drop us a line if you have any suggestions or questions "
+             "concerning its use.";
 }
 
 //==============================================================================

@@ -16,7 +16,7 @@ public:
     /** Opens a new mail to the support address, filled in with the product and this computer. */
     void composeSupportMail();
 
-    juce::String productName;    ///< set by the screen right after it adds the panel
+    juce::String productName; ///< set by the screen right after it adds the panel
     juce::String productVersion; ///< set by the screen right after it adds the panel
 
     /** The about text, naming this installer's version. */

@@ -133,7 +133,8 @@ void panel_settings::chooseFolder (int row)
                                                          nullptr);
 
     folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [this, row] (const juce::FileChooser& chooser) { saveFolderSetting (row, chooser.getResult()); });
+                                [this, row] (const juce::FileChooser& chooser)
+                                { saveFolderSetting (row, chooser.getResult()); });
 }
 
 void panel_settings::saveFolderSetting (int row, const juce::File& result)

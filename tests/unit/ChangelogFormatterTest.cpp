@@ -1,5 +1,5 @@
-#include "BinaryData.h"
 #include "panels/ChangelogFormatter.h"
+#include "BinaryData.h"
 #include "panels/panel_changelog.h"
 #include "theme/CustomLookAndFeel.h"
 
@@ -18,12 +18,18 @@ const char* kindName (LineKind kind)
 {
     switch (kind)
     {
-        case LineKind::Heading1: return "H1";
-        case LineKind::Heading2: return "H2";
-        case LineKind::Heading3: return "H3";
-        case LineKind::Paragraph: return "P";
-        case LineKind::Bullet: return "B";
-        case LineKind::Spacer: return "S";
+        case LineKind::Heading1:
+            return "H1";
+        case LineKind::Heading2:
+            return "H2";
+        case LineKind::Heading3:
+            return "H3";
+        case LineKind::Paragraph:
+            return "P";
+        case LineKind::Bullet:
+            return "B";
+        case LineKind::Spacer:
+            return "S";
     }
     return "?";
 }
@@ -78,7 +84,8 @@ TEST_P (ParseTable, GivesTheLinesOfTheMarkdownSubset)
     EXPECT_EQ (describe (parse (GetParam().text)), GetParam().expected) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P (Parser, ParseTable, ::testing::ValuesIn (parseCases), [] (const auto& param) { return "case" + std::to_string (param.index); });
+INSTANTIATE_TEST_SUITE_P (Parser, ParseTable, ::testing::ValuesIn (parseCases), [] (const auto& param)
+                          { return "case" + std::to_string (param.index); });
 
 TEST (ChangelogParser, EmbeddedNotesGiveOneHeadingThirtySixBulletsAndTwoSpacers)
 {
@@ -119,7 +126,9 @@ std::string describeRuns (const juce::String& text)
     {
         const auto& attribute = styled.getAttribute (i);
         const auto run = styled.getText().substring (attribute.range.getStart(), attribute.range.getEnd());
-        const auto style = attribute.font == bold ? "B" : attribute.font == italic ? "I" : attribute.font == regular ? "R" : "?";
+        const auto style = attribute.font == bold ? "B" : attribute.font == italic ? "I"
+                                                      : attribute.font == regular  ? "R"
+                                                                                   : "?";
         EXPECT_EQ (attribute.colour, colour);
         parts.add (juce::String (style) + ":" + run);
     }
@@ -159,7 +168,8 @@ TEST_P (EmphasisTable, GivesRegularBoldAndItalicRuns)
         << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P (Emphasis, EmphasisTable, ::testing::ValuesIn (emphasisCases), [] (const auto& param) { return "case" + std::to_string (param.index); });
+INSTANTIATE_TEST_SUITE_P (Emphasis, EmphasisTable, ::testing::ValuesIn (emphasisCases), [] (const auto& param)
+                          { return "case" + std::to_string (param.index); });
 
 TEST (ChangelogStyle, HeadingsUseBoldForDoubleMarkersAndBoldItalicForSingle)
 {

@@ -1,6 +1,6 @@
+#include "panels/SupportMail.h"
 #include "installer/ProductInfo.h"
 #include "installer/UrlLauncher.h"
-#include "panels/SupportMail.h"
 #include "panels/panel_support.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ class CapturedUrls
 public:
     CapturedUrls()
     {
-        UrlLauncher::setHandler ([this] (const juce::URL& url) { opened.add (url.toString (true)); });
+        UrlLauncher::setHandler ([this] (const juce::URL& url)
+                                 { opened.add (url.toString (true)); });
     }
 
     ~CapturedUrls() { UrlLauncher::setHandler (nullptr); }
