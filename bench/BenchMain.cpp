@@ -1,0 +1,207 @@
+#include "BenchTiming.h"
+#include "InstallBench.h"
+#include "ScreenBench.h"
+#include "StartupBench.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+// One run on one machine, one table: every figure beside what it is compared with.
+//
+//   qf_bench --archives DIR --small-pe FILE --large-pe FILE
+//            --installer-probe FILE --bare-probe FILE [--runs N] [--startup-runs N]
+//   qf_bench --memory-child DIR      (the child process of the memory measurement)
+
+namespace
+{
+// Home, configuration and temporary folder of this process and its children
+// are private, set before JUCE looks at them: nothing here touches the user's files.
+std::string makePrivateRoot()
+{
+    const char* base = std::getenv ("TMPDIR");
+    std::string pattern = std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/qf_bench_XXXXXX";
+
+    if (mkdtemp (pattern.data()) == nullptr)
+        std::abort();
+
+    for (const char* sub : { "/home", "/config", "/tmp" })
+        mkdir ((pattern + sub).c_str(), 0700);
+
+    setenv ("HOME", (pattern + "/home").c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+    setenv ("TMPDIR", (pattern + "/tmp").c_str(), 1);
+    return pattern;
+}
+
+juce::String getOption (const juce::StringArray& args, const juce::String& name, const juce::String& fallback = {})
+{
+    const auto index = args.indexOf (name);
+    return index >= 0 && index + 1 < args.size() ? args[index + 1] : fallback;
+}
+
+//==============================================================================
+class Table
+{
+public:
+    void add (const juce::String& measure, const juce::String& figure, const juce::String& goal = {}, int met = -1)
+    {
+        rows.add ({ measure, figure, goal, met < 0 ? juce::String() : (met != 0 ? "met" : "MISSED") });
+    }
+
+    void ratio (const juce::String& measure, double value, double goal)
+    {
+        add (measure, juce::String (value, 2) + " x", juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa4 ")) + juce::String (goal, 1) + " x", value <= goal ? 1 : 0);
+    }
+
+    void print() const
+    {
+        std::printf ("| Measure | Figure | Goal | |\n|---|---:|---|---|\n");
+
+        for (const auto& row : rows)
+            std::printf ("| %s | %s | %s | %s |\n", row[0].toRawUTF8(), row[1].toRawUTF8(), row[2].toRawUTF8(), row[3].toRawUTF8());
+    }
+
+private:
+    juce::Array<juce::StringArray> rows;
+};
+
+juce::String ms (double seconds) { return juce::String (seconds * 1.0e3, 2) + " ms"; }
+juce::String us (double seconds) { return juce::String (seconds * 1.0e6, 2) + " us"; }
+juce::String mib (juce::int64 bytes) { return juce::String ((double) bytes / (1024.0 * 1024.0), 1) + " MiB"; }
+
+int runBenchmarks (const juce::StringArray& args)
+{
+    const auto archiveFolder = juce::File (getOption (args, "--archives"));
+    const auto runs = juce::jmax (5, getOption (args, "--runs", "7").getIntValue());
+    const auto startupRuns = juce::jmax (5, getOption (args, "--startup-runs", "11").getIntValue());
+    juce::StringArray errors;
+    Table table;
+
+    InstallBench::ArchiveSet archives;
+
+    if (! archives.load (archiveFolder))
+    {
+        std::fprintf (stderr, "qf_bench: cannot read vst3.zip, clap.zip and aax.zip in '%s'\n", archiveFolder.getFullPathName().toRawUTF8());
+        return 2;
+    }
+
+    std::printf ("Machine: %d cores, %s; archives %lld, %lld and %lld bytes\n\n",
+                 juce::SystemStats::getNumCpus(),
+                 juce::SystemStats::getOperatingSystemName().toRawUTF8(),
+                 (long long) archives.bytes[0].getSize(),
+                 (long long) archives.bytes[1].getSize(),
+                 (long long) archives.bytes[2].getSize());
+    std::fflush (stdout);
+
+    {
+        const auto t = InstallBench::measurePass (archives, runs);
+        const auto label = juce::String (" (3 formats, median of ") + juce::String (runs) + ")";
+
+        if (t.error.isNotEmpty())
+        {
+            errors.add (t.error);
+        }
+        else
+        {
+            table.add ("Install pass, real engine" + label, ms (t.engine));
+            table.add ("`unzip -o -q`" + label, ms (t.unzip));
+            table.add ("`bsdtar -xf`" + label, ms (t.bsdtar));
+            table.add ("zlib inflate into memory, the floor" + label, ms (t.floor));
+            table.ratio ("engine / unzip", t.engine / t.unzip, 0.9);
+            table.ratio ("engine / bsdtar", t.engine / t.bsdtar, 1.0);
+            table.ratio ("engine / floor", t.engine / t.floor, 1.5);
+        }
+    }
+
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        const auto m = InstallBench::measureMemory (self, archiveFolder);
+        const auto largest = (juce::int64) archives.getLargestSize();
+
+        if (m.error.isNotEmpty())
+        {
+            errors.add (m.error);
+        }
+        else
+        {
+            const auto limit = m.idleBytes + (juce::int64) (1.2 * (double) largest);
+            table.add ("Resident size, idle (child, archives loaded)", mib (m.idleBytes));
+            table.add ("Largest archive", mib (largest));
+            table.add ("Peak resident size of a pass (child)", mib (m.peakBytes), juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa4 idle + 1.2 \xc3\x97 largest = ")) + mib (limit), m.peakBytes <= limit ? 1 : 0);
+            table.ratio ("(peak - idle) / largest archive", (double) (m.peakBytes - m.idleBytes) / (double) largest, 1.2);
+        }
+    }
+
+    {
+        const auto v = ScreenBench::measureVersionReading (juce::File (getOption (args, "--small-pe")), juce::File (getOption (args, "--large-pe")));
+
+        if (v.error.isNotEmpty())
+        {
+            errors.add (v.error);
+        }
+        else
+        {
+            table.add ("Version read, " + juce::File::descriptionOfSizeInBytes (v.smallBytes) + " plug-in file", us (v.small));
+            table.add ("Version read, " + juce::File::descriptionOfSizeInBytes (v.largeBytes) + " plug-in file", us (v.large));
+            table.ratio ("large / small", v.large / v.small, 1.2);
+        }
+    }
+
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const auto p = ScreenBench::measurePaint (archives);
+
+        if (p.error.isNotEmpty())
+        {
+            errors.add (p.error);
+        }
+        else
+        {
+            table.add ("MainComponent::paint 600 x 600, none installed", ms (p.none));
+            table.add ("MainComponent::paint 600 x 600, all three installed", ms (p.all));
+            table.ratio ("all / none", p.all / p.none, 1.1);
+        }
+    }
+
+    {
+        const auto s = StartupBench::measure (juce::File (getOption (args, "--installer-probe")), juce::File (getOption (args, "--bare-probe")), startupRuns);
+        const auto label = juce::String (" (median of ") + juce::String (startupRuns) + ")";
+
+        if (s.error.isNotEmpty())
+        {
+            errors.add (s.error);
+        }
+        else
+        {
+            table.add ("Exec to first paint, bare JUCE window" + label, ms (s.bare));
+            table.add ("Exec to first paint, installer" + label, ms (s.installer));
+            table.ratio ("installer / bare window", s.installer / s.bare, 1.3);
+        }
+    }
+
+    table.print();
+
+    for (const auto& e : errors)
+        std::printf ("\nnot measured: %s\n", e.toRawUTF8());
+
+    return errors.isEmpty() ? 0 : 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args[0] == "--memory-child")
+        return InstallBench::runMemoryChild (juce::File (args[1]));
+
+    const auto root = makePrivateRoot();
+    const auto result = runBenchmarks (args);
+    juce::File (juce::String (root)).deleteRecursively();
+    return result;
+}

@@ -1,0 +1,186 @@
+#!/usr/bin/python3
+"""Writes the inputs of the benchmark into a folder.
+
+  make_bench_files.py OUT            plugin-small.vst3 (about 100 KB) and
+                                     plugin-large.vst3 (25 MB): PE images with a
+                                     version resource, alike but for the size of
+                                     their table data
+  make_bench_files.py OUT --archives also vst3.zip, clap.zip and aax.zip of the
+                                     shipping sizes and entry layout, for a tree
+                                     whose resources/ archives are not those sizes
+
+The plug-in binaries mix what real ones hold: smooth wavetables (fairly
+compressible), parameter tables (very compressible) and sample data and noise
+(incompressible), in 64 KiB blocks. Everything is seeded, so reruns match.
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+import zipfile
+import zlib
+
+PRODUCT = "Fernwick4"
+VERSION = (4, 2, 0, 0)
+SIZES = {"vst3": 10862314, "clap": 10706277, "aax": 10765367}
+BLOCK = 65536
+
+
+def table_data(seed, size):
+    rng = random.Random(seed)
+    waves = []
+    for variant in range(4):
+        frames = bytearray()
+        for i in range(BLOCK // 2):
+            phase = 2 * math.pi * i / 2048
+            value = sum(math.sin(phase * h) / h for h in range(1, 3 + variant))
+            frames += struct.pack("<h", int(max(-1.0, min(1.0, value * 0.5)) * 32767))
+        waves.append(bytes(frames))
+    rows = b"".join(struct.pack("<ffII", n * 0.125, 1.0 / (1 + n), n % 128, 0) for n in range(BLOCK // 16))
+    out = bytearray()
+    index = 0
+    while len(out) < size:
+        kind = index % 8
+        if kind in (0, 4):
+            out += waves[index % 4]
+        elif kind in (2, 6):
+            out += rows
+        else:
+            out += rng.randbytes(BLOCK)
+        index += 1
+    return bytes(out[:size])
+
+
+def version_resource(rva):
+    """The .rsrc section: RT_VERSION / 1 / 0x409 -> VS_VERSIONINFO."""
+    def directory(entry_id, target):
+        return struct.pack("<IIHHHH", 0, 0, 0, 0, 0, 1) + struct.pack("<II", entry_id, target)
+
+    ms = (VERSION[0] << 16) | VERSION[1]
+    ls = (VERSION[2] << 16) | VERSION[3]
+    fixed = struct.pack("<13I", 0xFEEF04BD, 0x10000, ms, ls, ms, ls, 0x3F, 0, 0x40004, 2, 0, 0, 0)
+    key = "VS_VERSION_INFO\0".encode("utf-16-le")
+    block = struct.pack("<HHH", 6 + len(key) + 2 + len(fixed), len(fixed), 0) + key + b"\0\0" + fixed
+    data_entry_at = 3 * 24
+    block_at = data_entry_at + 16
+    rsrc = directory(16, 0x80000000 | 24) + directory(1, 0x80000000 | 48) + directory(0x409, data_entry_at)
+    rsrc += struct.pack("<IIII", rva + block_at, len(block), 0, 0) + block
+    return rsrc
+
+
+def align(value, to):
+    return (value + to - 1) // to * to
+
+
+def pe_image(tables):
+    """A PE32+ DLL: headers, .text, .rdata with the tables, .rsrc last."""
+    file_align, section_align = 0x200, 0x1000
+    text = b"\x31\xc0\xff\xc0\xc3"  # DllMain: return TRUE
+    sections = [(b".text", text, 0x60000020), (b".rdata", tables, 0x40000040)]
+    rva = section_align
+    raw = 0x400
+    layout = []
+    for name, data, flags in sections:
+        layout.append((name, data, flags, rva, raw))
+        rva += align(max(len(data), 1), section_align)
+        raw += align(len(data), file_align)
+    rsrc = version_resource(rva)
+    layout.append((b".rsrc", rsrc, 0x40000040, rva, raw))
+    size_of_image = rva + align(len(rsrc), section_align)
+
+    coff = struct.pack("<HHIIIHH", 0x8664, len(layout), 0, 0, 0, 240, 0x2022)
+    opt = struct.pack("<HBBIIIII", 0x20B, 2, 40, len(text), len(tables) + len(rsrc), 0, layout[0][3], layout[0][3])
+    opt += struct.pack("<QIIHHHHHHIIIIHH", 0x180000000, section_align, file_align, 6, 0, 0, 0, 6, 0, 0, size_of_image, 0x400, 0, 2, 0x160)
+    opt += struct.pack("<QQQQII", 0x100000, 0x1000, 0x100000, 0x1000, 0, 16)
+    directories = [(0, 0)] * 16
+    directories[2] = (layout[2][3], len(rsrc))
+    opt += b"".join(struct.pack("<II", a, s) for a, s in directories)
+    headers = bytearray(0x400)
+    headers[0:2] = b"MZ"
+    headers[0x3C:0x40] = struct.pack("<I", 0x80)
+    at = 0x80
+    for part in (b"PE\0\0", coff, opt):
+        headers[at:at + len(part)] = part
+        at += len(part)
+    for name, data, flags, srva, sraw in layout:
+        header = struct.pack("<8sIIIIIIHHI", name, len(data), srva, align(len(data), file_align), sraw, 0, 0, 0, 0, flags)
+        headers[at:at + 40] = header
+        at += 40
+    out = bytearray(headers)
+    for name, data, flags, srva, sraw in layout:
+        out += data + b"\0" * (align(len(data), file_align) - len(data))
+    return bytes(out)
+
+
+def plugin_file(seed, size):
+    """A plug-in binary of exactly size bytes."""
+    overhead = len(pe_image(b""))
+    tables = table_data(seed, size - overhead - 0x200)
+    image = pe_image(tables)
+    return image + table_data(seed + ":overlay", size - len(image)) if len(image) < size else image
+
+
+def write_zip(path, entries):
+    with zipfile.ZipFile(path, "w") as z:
+        for name, content in entries:
+            info = zipfile.ZipInfo(name, date_time=(2026, 11, 16, 10, 42, 0))
+            info.create_system = 0
+            info.create_version = 20
+            info.extract_version = 20
+            info.external_attr = 0
+            info.compress_type = zipfile.ZIP_STORED if content is None else zipfile.ZIP_DEFLATED
+            z.writestr(info, b"" if content is None else content)
+    return os.path.getsize(path)
+
+
+def archive(out, fmt):
+    ext = {"vst3": ".vst3", "clap": ".clap", "aax": ".aaxplugin"}[fmt]
+    bundle = PRODUCT + ext
+    ini = b"[.ShellClassInfo]\r\nIconResource=Plugin.ico,0\r\nIconFile=Plugin.ico\r\nIconIndex=0\r\n"
+    icon = table_data("icon", 26368)
+    info = (b'{"Name": "' + PRODUCT.encode() + b'", "Version": "4.2.0"}').ljust(1191, b" ")
+    path = os.path.join(out, fmt + ".zip")
+    target = SIZES[fmt]
+
+    def entries(binary):
+        if fmt == "clap":
+            return [(bundle, binary)]
+        inner = [(bundle + "\\Contents\\", None), (bundle + "\\desktop.ini", ini), (bundle + "\\Plugin.ico", icon)]
+        if fmt == "vst3":
+            inner.append((bundle + "\\Contents\\Resources\\moduleinfo.json", info))
+            return inner + [(bundle + "\\Contents\\x86_64-win\\" + bundle, binary)]
+        return inner + [(bundle + "\\Contents\\x64\\" + bundle, binary)]
+
+    # The mix deflates to a steady ratio; the binary's size is then corrected
+    # until the archive has the shipping size (noise grows it byte for byte).
+    sample = table_data(fmt, 8 * BLOCK)
+    size = int(target * len(sample) / len(zlib.compress(sample, 6)))
+    tried = {}
+    for _ in range(40):
+        got = write_zip(path, entries(plugin_file(fmt, size)))
+        if got == target:
+            return
+        tried[size] = got
+        step = target - got
+        size += step if abs(step) > 64 else (1 if step > 0 else -1)
+        if size in tried:
+            size += 2
+    sys.exit(f"make_bench_files: {fmt}.zip is {got} bytes, not {target}")
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "plugin-small.vst3"), "wb") as f:
+        f.write(plugin_file("small", 100 * 1024))
+    with open(os.path.join(out, "plugin-large.vst3"), "wb") as f:
+        f.write(plugin_file("large", 25 * 1024 * 1024))
+    if "--archives" in sys.argv[2:]:
+        for fmt in SIZES:
+            archive(out, fmt)
+
+
+if __name__ == "__main__":
+    main()

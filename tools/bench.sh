@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints one table, with the machine's core count:
+# the install pass against unzip, bsdtar and the inflate floor, its peak
+# memory, version reading by file size, painting with and without installed
+# formats, and start-up against a bare JUCE window under a private Xvfb.
+# Usage: tools/bench.sh [--runs N] [--startup-runs N]   (extra arguments go to qf_bench)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+bench_args=("$@")
+
+bash "$root/tools/install-deps.sh" >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qf_bench_files.XXXXXX")
+xvfb_pid=
+cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "Building the benchmarks in $build ..." >&2
+cmake -S "$root" -B "$build" -DQF_BUILD_BENCH=ON -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" 2>&1 \
+    || { cat "$work/configure.log"; exit 1; }
+cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window >"$work/build.log" 2>&1 \
+    || { grep -E -A5 "error" "$work/build.log" | head -n 60; exit 1; }
+
+# The archives the installer embeds, when they have the shipping sizes;
+# otherwise generated ones of those sizes and the same entry layout.
+archives="$root/resources"
+want=("vst3.zip 10862314" "clap.zip 10706277" "aax.zip 10765367")
+extra=()
+for pair in "${want[@]}"; do
+    name=${pair% *}
+    size=${pair#* }
+    if [ "$(stat -c %s "$archives/$name" 2>/dev/null || echo 0)" != "$size" ]; then
+        echo "resources/$name is not $size bytes: generating the archives" >&2
+        archives="$work/files"
+        extra=(--archives)
+        break
+    fi
+done
+/usr/bin/python3 "$root/bench/make_bench_files.py" "$work/files" "${extra[@]}"
+
+# A private display for the start-up measurement; the first free one.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+display=$(head -n 1 "$work/display" 2>/dev/null || true)
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+DISPLAY=":$display" "$build/bench/qf_bench" \
+    --archives "$archives" \
+    --small-pe "$work/files/plugin-small.vst3" \
+    --large-pe "$work/files/plugin-large.vst3" \
+    --installer-probe "$build/bench/qf_startup_probe" \
+    --bare-probe "$build/bench/qf_bare_window" \
+    "${bench_args[@]}"
