@@ -551,7 +551,7 @@ qf_panel_shown() {
 # The screen is back: its top bar and its INSTALL box are drawn again.
 qf_screen_shown() {
     qf_pixel_is "$(qf_u 50)" 0 "$QF_BLUE" 2 || return 1
-    qf_pixel_is "$(qf_u 86.8)" "$(qf_u 78.5)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 4 || return 1
+    qf_pixel_is "$(qf_u 91)" "$(qf_u 83)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 4 || return 1
     qf_pixel_is "$(qf_u 98.5)" "$(qf_u 98.5)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 6
 }
 

@@ -40,7 +40,8 @@ drag_corner() {
 
     for ((i = 1; i <= moves; ++i)); do
         width=$QF_WW
-        xdotool mousemove --window "$QF_WIN" $((start_x + dx * i / moves)) $((start_y + dy * i / moves))
+        # Screen coordinates: a point left of or above the window would be a negative offset.
+        xdotool mousemove $((QF_WX + start_x + dx * i / moves)) $((QF_WY + start_y + dy * i / moves))
         # A move that pushes against the minimum changes nothing; the others must.
         if [ "$width" -gt 128 ] || [ "$dx" -gt 0 ]; then
             qf_wait_true "the window follows the corner (move $i)" window_square_and_changed_from "$width"
@@ -59,7 +60,7 @@ screen_scaled() {
     qf_pixel_is "$bar_x" 0 "$QF_BLUE" 2 || return 1
     qf_pixel_is "$bar_x" "$below_bar" "$QF_BACKGROUND" 2 || return 1
     qf_row_is 0 "$QF_GREY_ROW" || return 1
-    qf_pixel_is "$(qf_u 86.8)" "$(qf_u 78.5)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 4
+    qf_pixel_is "$(qf_u 91)" "$(qf_u 83)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 4
 }
 
 #==============================================================================
@@ -78,8 +79,10 @@ qf_wait "the screen is laid out for 900" screen_scaled
 qf_step "a drag along one axis only still gives a square window"
 drag_corner 100 0 2
 qf_wait_true "the window is 1000 x 1000" window_is 1000 1000
-drag_corner 0 -100 2
+drag_corner -100 -100 2
 qf_wait_true "the window is back at 900 x 900" window_is 900 900
+drag_corner 0 100 2
+qf_wait_true "the window is 1000 x 1000" window_is 1000 1000
 
 qf_step "dragging the corner far inwards stops at the 128 x 128 minimum"
 drag_corner -1000 -1000 4
