@@ -282,8 +282,8 @@ def success_icon():
 
 def web_icon():
     # rim, then meridians and parallels as thin strokes inside it
-    left = [(256 - x, y) for x, y in arc(128 + 56, 128, 110, 180 - 63, 180 + 63, 18)]
     right = arc(128 - 56, 128, 110, -63, 63, 18)
+    left = [(256 - x, y) for x, y in right]
     polys = [circle_poly(128, 128, 112), circle_poly(128, 128, 98, clockwise=False)]
     polys.append(oriented(stroke_outline([(128, 30), (128, 226)], 12)))
     polys.append(oriented(stroke_outline([(30, 128), (226, 128)], 12)))
