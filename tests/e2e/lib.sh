@@ -58,6 +58,8 @@ qf_begin() {
     export TMPDIR="$QF_ROOT/tmp"
     export QF_E2E_STANDINS="$QF_ROOT/standins"
     export PATH="$QF_E2E_DIR/bin:$PATH"
+    # The folder dialog must be the zenity stand-in: the framework picks kdialog in a KDE session.
+    unset KDE_FULL_SESSION
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$QF_E2E_STANDINS" "$QF_ROOT/shots"
 
     QF_SETTINGS_FILE="$XDG_CONFIG_HOME/Quillfen/TollvanderwickSettings.txt"
