@@ -67,3 +67,12 @@ endif ()
 if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
     target_compile_options (qf_core PUBLIC -Wno-dangling-pointer)
 endif ()
+
+# A sanitizer build (tools/test-reliability.sh): AddressSanitizer and
+# UndefinedBehaviorSanitizer over qf_core and everything that links it.
+option (QF_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if (QF_SANITIZE)
+    target_compile_options (qf_core PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options (qf_core PUBLIC -fsanitize=address,undefined)
+endif ()
