@@ -85,28 +85,83 @@ static bool isValidUtf8 (const juce::uint8* data, size_t size)
     return true;
 }
 
-// Counts how deeply elements nest, so that the recursive parser never sees
-// more levels than a settings file could sensibly have.
-static bool isNestingShallow (const char* text, size_t size)
+// JUCE's parser recurses once per element and consumes one '<' for each, so a
+// file nests no deeper than it has tags: counting every '<' that can open an
+// element bounds the recursion whatever the parser makes of the rest (a "/>" or
+// "</" inside a value or a comment closes nothing).
+static bool hasFewTags (const char* text, size_t size)
 {
-    int depth = 0;
+    int tags = 0;
 
     for (size_t i = 0; i < size; ++i)
-    {
-        if (text[i] == '<' && i + 1 < size)
-        {
-            const auto next = text[i + 1];
+        if (text[i] == '<' && (i + 1 >= size || (text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')))
+            if (++tags > maximumNestingDepth)
+                return false;
 
-            if (next == '/')
-                depth = juce::jmax (0, depth - 1);
-            else if (next != '?' && next != '!')
-                if (++depth > maximumNestingDepth)
-                    return false;
-        }
-        else if (text[i] == '/' && i + 1 < size && text[i + 1] == '>')
+    return true;
+}
+
+static bool startsWith (const char* text, size_t size, size_t i, const char* prefix)
+{
+    const auto length = std::strlen (prefix);
+    return i + length <= size && std::memcmp (text + i, prefix, length) == 0;
+}
+
+// A document type declaration is refused: JUCE expands its entities without
+// bounds (one that names itself recurses until the stack is gone), and no
+// settings file has one. Comments and CDATA sections are the only other "<!".
+static bool hasNoDeclarations (const char* text, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (text[i] == '<' && i + 1 < size && text[i + 1] == '!'
+            && ! startsWith (text, size, i, "<!--") && ! startsWith (text, size, i, "<![CDATA["))
+            return false;
+
+    return true;
+}
+
+static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+static bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+static bool isEntityNameChar (char c)
+{
+    return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+// Every '&' must begin a whole reference ending in ';': JUCE reads a character
+// reference cut short at the end of the text one character past the end, and
+// hands an unknown entity name that holds markup back to the element parser.
+static bool hasWholeReferences (const char* text, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (text[i] != '&')
+            continue;
+
+        auto j = i + 1;
+        bool (*isPartOfReference) (char) = isEntityNameChar;
+
+        if (j < size && text[j] == '#')
         {
-            depth = juce::jmax (0, depth - 1);
+            ++j;
+            isPartOfReference = isDigit;
+
+            if (j < size && (text[j] == 'x' || text[j] == 'X'))
+            {
+                ++j;
+                isPartOfReference = isHexDigit;
+            }
         }
+
+        const auto first = j;
+
+        while (j < size && isPartOfReference (text[j]))
+            ++j;
+
+        if (j == first || j >= size || text[j] != ';')
+            return false;
+
+        i = j;
     }
 
     return true;
@@ -115,9 +170,12 @@ static bool isNestingShallow (const char* text, size_t size)
 bool isAcceptableText (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto* text = static_cast<const char*> (bytes.getData());
     return (juce::int64) bytes.getSize() <= maximumFileSize
            && isValidUtf8 (data, bytes.getSize())
-           && isNestingShallow (static_cast<const char*> (bytes.getData()), bytes.getSize());
+           && hasFewTags (text, bytes.getSize())
+           && hasNoDeclarations (text, bytes.getSize())
+           && hasWholeReferences (text, bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)

@@ -19,7 +19,9 @@ extern const char* const noteText;
 /** Files above this size are refused unread; a real one is well under 2 KB. */
 inline constexpr juce::int64 maximumFileSize = 1024 * 1024;
 
-/** Deeper element nesting than this is refused before it reaches the XML parser. */
+/** A file with more element tags than this, and so possibly nested deeper, is refused
+    before it reaches the XML parser.
+*/
 inline constexpr int maximumNestingDepth = 32;
 
 /** The maker's folder inside the common data folder. */
