@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 /** Shared helpers of the unit and render tests. */
@@ -108,10 +109,13 @@ inline juce::StringArray listTree (const juce::File& folder)
     return paths;
 }
 
-/** The bytes of every file below the folder, keyed by relative path: to compare two states of a tree. */
-inline std::map<juce::String, juce::MemoryBlock> snapshotTree (const juce::File& folder)
+/** The bytes of every file below the folder, keyed by relative path: to compare two states of a tree.
+    Held as std::string: JUCE copies and compares even empty MemoryBlocks through memcpy and
+    memcmp with null pointers, which the sanitizer build reports.
+*/
+inline std::map<juce::String, std::string> snapshotTree (const juce::File& folder)
 {
-    std::map<juce::String, juce::MemoryBlock> files;
+    std::map<juce::String, std::string> files;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
     {
@@ -120,7 +124,8 @@ inline std::map<juce::String, juce::MemoryBlock> snapshotTree (const juce::File&
         if (! entry.isDirectory())
             entry.getFile().loadFileAsData (bytes);
 
-        files[entry.getFile().getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : "")] = bytes;
+        files[entry.getFile().getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : "")] =
+            std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
 
     return files;
