@@ -31,6 +31,8 @@ public:
     static const char* const explanationText;
 
 private:
+    void mouseUp (const juce::MouseEvent&) override;
+
     /** Opens the folder dialog for a row, starting at the folder it shows when that exists. */
     void chooseFolder (int row);
 
