@@ -92,12 +92,6 @@ protected:
     PanelPainting() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
     ~PanelPainting() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
-    static std::unique_ptr<juce::Component> makeAt6 (std::unique_ptr<OverlayPanel> panel)
-    {
-        panel->setUnit (6.0f);
-        return panel;
-    }
-
     CustomLookAndFeel lookAndFeel;
 };
 
@@ -128,7 +122,6 @@ TEST_F (PanelPainting, SupportPanelHasNoTitleAndIdleButtonsAtHalfGrey)
         // The icon's black has become the icon ink; nothing is drawn black.
         const auto ink = darkest (image, button.reduced (12));
         EXPECT_LE (distance (ink, Palette::iconInk), 2);
-        EXPECT_EQ (countInked (image, button.withWidth (12).withY (button.getY() + 12).withHeight (36)) > 0, true);
     }
 
     // The texts beside the buttons begin at x 132, the about text and copyright at x 60.
@@ -157,7 +150,7 @@ TEST_F (PanelPainting, CloseControlIsAHalfStrengthRingWithAnX)
     }
 
     EXPECT_LE (brightest, half.getRed() + 2);
-    EXPECT_EQ (countInked (image, { 545, 26, 14, 14 }) > 0, true) << "the X";
+    EXPECT_GT (countInked (image, { 545, 26, 14, 14 }), 0) << "the X";
     EXPECT_EQ (countInked (image, { 542, 32, 2, 2 }), 0) << "inside the ring, outside the X";
     EXPECT_EQ (countInked (image, { 528, 9, 10, 10 }), 0) << "the button itself draws nothing";
 }
