@@ -50,8 +50,25 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
     if (auto* windowConstrainer = getConstrainer())
         windowConstrainer->setFixedAspectRatio (1.0);
 
+    resizeCorner = std::make_unique<ResizeCorner> (this, getConstrainer());
+    Component::addAndMakeVisible (*resizeCorner);
+    resizeCorner->setAlwaysOnTop (true);
+    resized();
+
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+}
+
+void qf_installerApplication::MainWindow::resized()
+{
+    DocumentWindow::resized();
+
+    if (resizeCorner != nullptr)
+    {
+        // The size of the screen's grip: its three dots fill the last 4 units.
+        const auto size = juce::jmax (12, juce::roundToInt ((float) getWidth() * 0.05f));
+        resizeCorner->setBounds (getWidth() - size, getHeight() - size, size, size);
+    }
 }
 
 void qf_installerApplication::MainWindow::closeButtonPressed()

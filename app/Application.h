@@ -29,7 +29,22 @@ public:
         /** Quits at once, without confirmation. */
         void closeButtonPressed() override;
 
+        /** Keeps the window's own resize corner at the bottom right. */
+        void resized() override;
+
     private:
+        /** A resize corner that draws nothing: the screen paints its grip dots there. */
+        struct ResizeCorner : public juce::ResizableCornerComponent
+        {
+            using ResizableCornerComponent::ResizableCornerComponent;
+            void paint (juce::Graphics&) override {}
+        };
+
+        // With the native title bar JUCE hides its own corner, and on X11 the window
+        // manager learns only the size limits, not the fixed aspect: this corner
+        // resizes through the window's constrainer on every platform.
+        std::unique_ptr<ResizeCorner> resizeCorner;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

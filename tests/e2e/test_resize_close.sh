@@ -5,13 +5,7 @@
 #
 # On a bare X server there is no window manager, so only the framework's own
 # corner applies the aspect ratio and the limits, which is what is tested here.
-#
-# Kept out of the suite for now: with the native title bar the framework hides
-# its own corner on Linux (ResizableWindow::resized) and leaves resizing to the
-# window manager, which it gives minimum and maximum sizes but no aspect ratio.
-# Under Xvfb the window therefore cannot be resized at all. Move this script
-# back to tests/e2e/ once the Linux window keeps a working square corner.
-source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/lib.sh"
 qf_begin "$1" "$2" 1920x1440
 
 # Whether the window has its expected size; QF_WW and QF_WH follow it.
