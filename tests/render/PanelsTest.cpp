@@ -283,7 +283,7 @@ private:
         script.replaceWithText ("#!/bin/sh\n"
                                 "{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '"
                                     + logFile.getFullPathName() + "'\n"
-                                                                  "sleep 0.2\n"
+                                                                  "sleep 0.4\n"
                                                                   "cat '"
                                     + choiceFile.getFullPathName() + "'\n",
                                 false,
