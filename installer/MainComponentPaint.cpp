@@ -58,7 +58,19 @@ void MainComponent::paint (juce::Graphics& g)
     logo->replaceColour (Palette::textLight, juce::Colours::black);
 
     withHeight (3.0f * u);
-    g.drawSingleLineText ("TOLLVANDERWICK", (int) (75.0f * u), (int) (4.0f * u), juce::Justification::left);
+    {
+        // Condensed, never cut off, where the typeface runs wider than the room
+        // left before the screen's edge.
+        const juce::String name ("TOLLVANDERWICK");
+        const auto room = W - 75.5f * u;
+        const auto width = g.getCurrentFont().getStringWidthFloat (name);
+
+        if (width > room && room > 0.0f)
+            g.setFont (g.getCurrentFont().withHorizontalScale (room / width));
+
+        g.drawSingleLineText (name, (int) (75.0f * u), (int) (4.0f * u), juce::Justification::left);
+        g.setFont (g.getCurrentFont().withHorizontalScale (1.0f));
+    }
 
     withHeight (2.0f * u);
     g.drawSingleLineText (juce::String ("v") + ProductInfo::installerVersion, (int) (75.0f * u), (int) (6.0f * u), juce::Justification::left);
@@ -88,10 +100,12 @@ void MainComponent::paint (juce::Graphics& g)
         installIcon->drawWithin (g, rect (iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight()), juce::RectanglePlacement::centred, 1.0f);
 
         g.setColour (Palette::textMuted);
-        g.drawText (uninstallMode ? "UNINSTALL" : "INSTALL",
-                    rect (bounds.getX(), bounds.getY() + 3.5f * u, bounds.getWidth(), bounds.getHeight()),
-                    juce::Justification::centredBottom,
-                    true);
+        // Squeezed rather than cut to "UNINST...": the word is what Shift changes.
+        g.drawFittedText (uninstallMode ? "UNINSTALL" : "INSTALL",
+                          rect (bounds.getX(), bounds.getY() + 3.5f * u, bounds.getWidth(), bounds.getHeight()).toNearestInt(),
+                          juce::Justification::centredBottom,
+                          1,
+                          0.6f);
     }
 
     if (installDone)
