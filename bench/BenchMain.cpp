@@ -12,7 +12,9 @@
 //
 //   qf_bench --archives DIR --small-pe FILE --large-pe FILE
 //            --installer-probe FILE --bare-probe FILE [--runs N] [--startup-runs N]
+//            [--only pass,memory,version,paint,startup]
 //   qf_bench --memory-child DIR      (the child process of the memory measurement)
+//   qf_bench --profile-pass DIR N    (N engine passes alone, to run under perf or callgrind)
 
 namespace
 {
@@ -76,6 +78,7 @@ int runBenchmarks (const juce::StringArray& args)
     const auto archiveFolder = juce::File (getOption (args, "--archives"));
     const auto runs = juce::jmax (5, getOption (args, "--runs", "7").getIntValue());
     const auto startupRuns = juce::jmax (5, getOption (args, "--startup-runs", "11").getIntValue());
+    const auto only = juce::StringArray::fromTokens (getOption (args, "--only", "pass,memory,version,paint,startup"), ",", {});
     juce::StringArray errors;
     Table table;
 
@@ -95,6 +98,7 @@ int runBenchmarks (const juce::StringArray& args)
                  (long long) archives.bytes[2].getSize());
     std::fflush (stdout);
 
+    if (only.contains ("pass"))
     {
         const auto t = InstallBench::measurePass (archives, runs);
         const auto label = juce::String (" (3 formats, median of ") + juce::String (runs) + ")";
@@ -115,6 +119,7 @@ int runBenchmarks (const juce::StringArray& args)
         }
     }
 
+    if (only.contains ("memory"))
     {
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
         const auto m = InstallBench::measureMemory (self, archiveFolder);
@@ -134,6 +139,7 @@ int runBenchmarks (const juce::StringArray& args)
         }
     }
 
+    if (only.contains ("version"))
     {
         const auto v = ScreenBench::measureVersionReading (juce::File (getOption (args, "--small-pe")), juce::File (getOption (args, "--large-pe")));
 
@@ -149,6 +155,7 @@ int runBenchmarks (const juce::StringArray& args)
         }
     }
 
+    if (only.contains ("paint"))
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         const auto p = ScreenBench::measurePaint (archives);
@@ -165,6 +172,7 @@ int runBenchmarks (const juce::StringArray& args)
         }
     }
 
+    if (only.contains ("startup"))
     {
         const auto s = StartupBench::measure (juce::File (getOption (args, "--installer-probe")), juce::File (getOption (args, "--bare-probe")), startupRuns);
         const auto label = juce::String (" (median of ") + juce::String (startupRuns) + ")";
@@ -199,6 +207,9 @@ int main (int argc, char** argv)
 
     if (args[0] == "--memory-child")
         return InstallBench::runMemoryChild (juce::File (args[1]));
+
+    if (args[0] == "--profile-pass")
+        return InstallBench::runPassesForProfiling (juce::File (args[1]), args[2].getIntValue());
 
     const auto root = makePrivateRoot();
     const auto result = runBenchmarks (args);

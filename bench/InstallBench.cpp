@@ -220,6 +220,35 @@ PassMemory measureMemory (const juce::File& benchExecutable, const juce::File& a
     return memory;
 }
 
+int runPassesForProfiling (const juce::File& archiveFolder, int passes)
+{
+    ArchiveSet archives;
+
+    if (! archives.load (archiveFolder))
+        return 1;
+
+    const BenchTiming::ScratchFolder scratch ("qf_bench_profile");
+
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const auto root = scratch.get().getChildFile ("pass" + juce::String (pass));
+        std::array<juce::File, PluginFormat::count> folders;
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            folders[(size_t) i] = root.getChildFile (PluginFormat::get (i).formatName);
+
+        const auto start = BenchTiming::now();
+
+        if (! installWithEngine (archives, folders))
+            return 1;
+
+        std::printf ("pass %d: %.2f ms\n", pass, (BenchTiming::now() - start) * 1.0e3);
+        root.deleteRecursively();
+    }
+
+    return 0;
+}
+
 int runMemoryChild (const juce::File& archiveFolder)
 {
     // The archives stand where the program keeps them: resident, as its embedded data.

@@ -44,6 +44,11 @@ struct PassMemory
 
 PassMemory measureMemory (const juce::File& benchExecutable, const juce::File& archiveFolder);
 
+/** Runs the engine's pass over all three archives a number of times and
+    nothing else: the process to run under perf or callgrind.
+*/
+int runPassesForProfiling (const juce::File& archiveFolder, int passes);
+
 /** The child's side of measureMemory: prints "idle peak" in bytes; the exit code tells success. */
 int runMemoryChild (const juce::File& archiveFolder);
 } // namespace InstallBench

@@ -74,6 +74,7 @@ ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize)
         entry.crc32 = readLE32 (header + 16);
         entry.compressedSize = (juce::int64) readLE32 (header + 20);
         entry.uncompressedSize = (juce::int64) readLE32 (header + 24);
+        entry.localHeaderOffset = (juce::int64) readLE32 (header + 42);
         entry.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (header + centralHeaderSize), (int) nameLength);
         entry.isDirectory = entry.name.endsWithChar ('\\') || entry.name.endsWithChar ('/');
         entries.push_back (std::move (entry));

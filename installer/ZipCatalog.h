@@ -15,6 +15,7 @@ public:
         juce::uint32 crc32 = 0;
         juce::int64 compressedSize = 0;
         juce::int64 uncompressedSize = 0;
+        juce::int64 localHeaderOffset = 0; ///< where the entry's local header starts in the archive
         int method = 0; ///< 0 stored, 8 deflated
         bool isDirectory = false; ///< the name ends in a backslash or a slash
     };
