@@ -165,7 +165,10 @@ def version_block(resources):
             if child_key == "StringFileInfo":
                 for table, _, _, table_children, table_end in children(child_children, child_end):
                     for name, text, _, _, _ in children(table_children, table_end):
-                        lines.append(f"version: {table} {name} = {text.decode('utf-16-le').rstrip(chr(0))}")
+                        # One terminating NUL belongs to the entry; any other one is shown.
+                        value = text.decode("utf-16-le")
+                        value = value[:-1] if value.endswith("\0") else value
+                        lines.append(f"version: {table} {name} = " + value.replace("\0", "\\0"))
             elif child_key == "VarFileInfo":
                 for name, pairs, _, _, _ in children(child_children, child_end):
                     for i in range(0, len(pairs) - 3, 4):

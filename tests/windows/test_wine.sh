@@ -1,0 +1,445 @@
+#!/usr/bin/env bash
+# The Windows executable under Wine, on a private X server, in a fresh Wine
+# prefix inside a temporary folder:
+#   - the resources read back from the executable are the expected ones;
+#   - a window titled qf_installer appears, its title and a format name drawn
+#     like the Linux build draws them (the embedded typeface at the same size);
+#   - the settings file appears in C:\ProgramData\Quillfen, byte-identical to
+#     the Windows golden file;
+#   - an AAX bundle of version 4.1.0.0 placed beforehand shows an orange row
+#     (only a working version read gives that);
+#   - VST3 and CLAP, selected and installed, land under Common Files as the
+#     archives' trees, and their rows are blue after a restart.
+#
+# Usage: test_wine.sh QF_INSTALLER_EXE LINUX_QF_INSTALLER OUTPUT_DIR
+# Prints "N passed, N failed" last; exits non-zero when a check failed. A
+# failed check leaves its screenshots and the programs' output in OUTPUT_DIR.
+
+set -uo pipefail
+
+WIN_EXE=$1
+LINUX_EXE=$2
+OUT=$3
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE_DIR=$(cd "$HERE/../.." && pwd)
+PYTHON=/usr/bin/python3
+CONVERT=/usr/bin/convert
+IMPORT=/usr/bin/import
+POLL_SECONDS=${QF_WINE_POLL_SECONDS:-30}
+
+# Palette, as "R G B".
+BACKGROUND="17 17 17"
+TEXT_MUTED="170 166 166"
+GREEN="134 207 122"
+BLUE="0 148 216"
+YELLOW="211 197 95"
+ORANGE="224 138 42"
+
+passed=0
+failed=0
+check_name=
+check_ok=1
+shot=
+shot_number=0
+app_pid=
+win=
+
+log() { printf '%s\n' "$*" >&2; }
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+for f in "$WIN_EXE" "$LINUX_EXE"; do
+    [ -f "$f" ] || { log "missing: $f"; echo "0 passed, 1 failed"; exit 1; }
+done
+
+ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine.XXXXXX")
+export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$ROOT/shots"
+export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+DRIVE_C="$WINEPREFIX/drive_c"
+COMMON_FILES="$DRIVE_C/Program Files/Common Files"
+xvfb_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$ROOT"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+#==============================================================================
+# Checks: each one is counted; a failure keeps its screenshots and goes on.
+
+begin_check() {
+    check_name=$1
+    check_ok=1
+    log "-- $check_name"
+}
+
+fail() {
+    log "   FAIL: $*"
+    if [ "$check_ok" -eq 1 ]; then
+        local tag
+        tag=$(printf '%02d' $((passed + failed + 1)))
+        printf '%s: %s\n' "$check_name" "$*" >>"$OUT/failures.txt"
+        [ -n "$shot" ] && [ -f "$shot" ] && cp "$shot" "$OUT/$tag-last-shot.png"
+        [ -n "${DISPLAY:-}" ] && "$IMPORT" -window root "$OUT/$tag-at-failure.png" 2>/dev/null
+    fi
+    check_ok=0
+}
+
+end_check() {
+    if [ "$check_ok" -eq 1 ]; then
+        passed=$((passed + 1))
+        log "   ok"
+    else
+        failed=$((failed + 1))
+    fi
+}
+
+finish() {
+    [ "$failed" -eq 0 ] || cp "$ROOT"/*.log "$OUT/" 2>/dev/null
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
+}
+
+# poll SECONDS COMMAND...: runs the command until it succeeds; false on time-out.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+#==============================================================================
+# Screenshots and pixels (window-relative)
+
+take_shot() {
+    shot_number=$((shot_number + 1))
+    shot=$(printf '%s/shots/%04d.png' "$ROOT" "$shot_number")
+    "$IMPORT" -window root "$shot" 2>/dev/null
+}
+
+pixel() {
+    "$CONVERT" "$shot" -crop "1x1+$((WX + $1))+$((WY + $2))" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+
+near() {
+    awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {
+        split(a, x, " "); split(b, y, " ");
+        for (i = 1; i <= 3; ++i) { d = x[i] - y[i]; if (d < -t || d > t) exit 1 }
+        exit 0 }'
+}
+
+# A palette colour at an alpha over the background, as the painting blends it.
+blend() {
+    awk -v c="$1" -v b="$BACKGROUND" -v a="$2" 'BEGIN {
+        split(c, x, " "); split(b, y, " "); a = int(a * 255 + 0.5) / 255;
+        printf "%d %d %d", y[1] + (x[1] - y[1]) * a + 0.5, y[2] + (x[2] - y[2]) * a + 0.5, y[3] + (x[3] - y[3]) * a + 0.5 }'
+}
+GREY_ROW=$(blend "$TEXT_MUTED" 0.35)
+BLUE_ROW=$(blend "$BLUE" 0.9)
+ORANGE_ROW=$(blend "$ORANGE" 0.9)
+
+# u F: F layout units (a hundredth of the window's width) in whole pixels.
+u() { awk -v f="$1" -v w="$WW" 'BEGIN { printf "%.0f", f * w / 100 }'; }
+
+# The format rows, VST3 0, CLAP 1, AAX 2, at (x, y) with size 45 x 10 units.
+ROW_X=(4 51 4)
+ROW_Y=(30 30 42)
+
+# row_fills_are "R G B" "R G B" "R G B": a fresh screenshot shows these row fills.
+last_rows=
+row_fills_are() {
+    local want=("$@") i got ok=0
+    refresh
+    take_shot
+    last_rows=
+    for i in 0 1 2; do
+        got=$(pixel "$(u $((ROW_X[i] + 42)))" "$(u $((ROW_Y[i] + 5)))")
+        last_rows+="${got:-unreadable}; "
+        near "${got:-0 0 0}" "${want[i]}" 6 || ok=1
+    done
+    return $ok
+}
+
+# The middle of a row's top edge lies under the yellow selection outline.
+edge_pixel() { pixel "$(u "$(awk -v x="${ROW_X[$1]}" 'BEGIN { print x + 22.5 }')")" "$(u "${ROW_Y[$1]}")"; }
+outlined() { near "$(edge_pixel "$1")" "$YELLOW" 8; }
+not_outlined() { ! near "$(edge_pixel "$1")" "$YELLOW" 40; }
+
+# selection_is 0|1 0|1 0|1: which rows a fresh screenshot shows outlined.
+selection_is() {
+    local want=("$@") i
+    refresh
+    take_shot
+    for i in 0 1 2; do
+        if [ "${want[i]}" = 1 ]; then outlined "$i" || return 1; else not_outlined "$i" || return 1; fi
+    done
+}
+
+# The success state: the big icon in (16u, 40u, 68u, 14u) is drawn in green.
+success_shown() {
+    refresh
+    take_shot
+    local n
+    n=$("$CONVERT" "$shot" -crop "$(u 68)x$(u 14)+$((WX + $(u 16)))+$((WY + $(u 40)))" +repage -depth 8 txt:- 2>/dev/null |
+        awk -v c="$GREEN" 'BEGIN { split(c, x, " ") }
+            /^[0-9]/ { s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); split(s, m, ",")
+                       if (m[1] - x[1] <= 6 && x[1] - m[1] <= 6 && m[2] - x[2] <= 6 && x[2] - m[2] <= 6 && m[3] - x[3] <= 6 && x[3] - m[3] <= 6) ++n }
+            END { print n + 0 }')
+    [ "$n" -gt $(($(u 68) * $(u 14) / 50)) ]
+}
+
+#==============================================================================
+# The programs
+
+start_display() {
+    local displayfd="$ROOT/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfd" >"$ROOT/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    poll 15 grep -q '[0-9]' "$displayfd" || return 1
+    export DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
+    poll 15 xdotool getmouselocation >/dev/null 2>&1
+}
+
+# The window: WIN (an X window id), its client area's position and size WX,
+# WY, WW, WH on the screen, and for the Windows build the helper that asks
+# Windows for them. For the Linux build, the X window is the client area.
+WINDOWS_APP=0
+
+find_window() {
+    win=$(xdotool search --onlyvisible --name '^qf_installer$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] || return 1
+    if [ "$WINDOWS_APP" -eq 1 ]; then
+        local geometry
+        geometry=$(wine "$HELPER" find 2>/dev/null | tr -d '\r') || return 1
+        read -r WW WH WX WY <<<"$(tr 'x+' '  ' <<<"$geometry")"
+    else
+        local X Y WIDTH HEIGHT SCREEN WINDOW
+        eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || return 1
+        WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+    fi
+    [ "${WW:-0}" -ge 128 ]
+}
+
+# Wine 8 gives JUCE no vertical blank, so the Windows build's pending repaints
+# never reach the screen by themselves: ask Windows to repaint the window
+# before every look at it (see wine_window.c).
+refresh() {
+    [ "$WINDOWS_APP" -eq 1 ] || return 0
+    wine "$HELPER" repaint >/dev/null 2>&1
+    sleep 0.3
+}
+
+app_alive() { kill -0 "$app_pid" 2>/dev/null; }
+app_gone() { ! app_alive; }
+
+# The screen is painted once its blue top bar shows (the window may still be
+# moving into place, so its position is read again each time).
+painted() {
+    find_window || return 1
+    take_shot
+    local got
+    got=$(pixel "$(u 50)" 1)
+    near "${got:-0 0 0}" "$BLUE" 2
+}
+
+# start_app [wine] EXECUTABLE: starts a build of the installer and waits for
+# its window to be shown and painted.
+start_app() {
+    WINDOWS_APP=0
+    [ "$1" = wine ] && WINDOWS_APP=1
+    "$@" >>"$ROOT/$LOG_NAME.log" 2>&1 &
+    app_pid=$!
+    if ! poll "$POLL_SECONDS" painted; then
+        if app_gone; then
+            fail "the installer exited at start"
+        elif [ -z "$win" ]; then
+            fail "no window titled qf_installer appeared"
+        else
+            fail "the window was not painted"
+        fi
+        return 1
+    fi
+}
+
+# Closes the window as its title bar's close button would, and waits for the
+# process to end by itself.
+quit_app() {
+    if [ "$WINDOWS_APP" -eq 1 ]; then
+        wine "$HELPER" close >>"$ROOT/$LOG_NAME.log" 2>&1
+    else
+        "$PYTHON" "$SOURCE_DIR/tests/e2e/close_window.py" "$win" 2>>"$ROOT/$LOG_NAME.log"
+    fi
+    if ! poll "$POLL_SECONDS" app_gone; then
+        fail "the installer did not quit when its window was closed"
+        kill -9 "$app_pid" 2>/dev/null
+    fi
+    wait "$app_pid" 2>/dev/null
+    app_pid=
+}
+
+# click_u X Y W H: clicks the middle of a rectangle given in layout units.
+click_u() {
+    xdotool mousemove $((WX + $(u "$(awk -v a="$1" -v b="$3" 'BEGIN { print a + b / 2 }')"))) \
+        $((WY + $(u "$(awk -v a="$2" -v b="$4" 'BEGIN { print a + b / 2 }')"))) click 1
+    sleep 0.2
+}
+
+# Clear of every button, so no hover highlight changes a row's fill.
+move_away() { xdotool mousemove $((WX + $(u 70))) $((WY + $(u 61))); }
+
+#==============================================================================
+# 1. The resources, read back from the file.
+
+begin_check "manifest, version block and icon groups read back from the executable"
+if ! "$PYTHON" "$HERE/pe_resources.py" "$WIN_EXE" >"$ROOT/resources.txt" 2>&1; then
+    fail "could not read the resources: $(tail -n 1 "$ROOT/resources.txt")"
+elif ! diff -u "$HERE/expected_resources.txt" "$ROOT/resources.txt" >"$ROOT/resources.diff"; then
+    cp "$ROOT/resources.diff" "$OUT/"
+    fail "the resources differ from tests/windows/expected_resources.txt (see resources.diff)"
+fi
+end_check
+
+#==============================================================================
+# The display, the Linux build's rendering of the same screen, and the prefix.
+
+begin_check "a private display, a fresh Wine prefix and the Linux build's rendering to compare with"
+start_display || fail "Xvfb did not start"
+"$PYTHON" "$SOURCE_DIR/tests/e2e/close_window.py" --intern 2>/dev/null
+HELPER="$ROOT/wine_window.exe"
+x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -static -o "$HELPER" "$HERE/wine_window.c" 2>"$ROOT/helper.log" ||
+    fail "could not build the window helper: $(head -n 1 "$ROOT/helper.log")"
+if [ "$check_ok" -eq 1 ]; then
+    timeout 300 wineboot -i >"$ROOT/wineboot.log" 2>&1 || fail "wineboot did not finish"
+    poll 60 test -d "$COMMON_FILES" || fail "the prefix has no Common Files folder"
+    # Wine then frames its windows itself, as Windows does, instead of waiting
+    # for a window manager that this display does not have (without one, every
+    # hidden window costs two seconds at quit).
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$ROOT/wineboot.log" 2>&1 ||
+        fail "could not set up the prefix's X11 driver"
+fi
+[ "$check_ok" -eq 1 ] || { end_check; finish; }
+
+# The Linux build, in its own temporary home, shows the same screen.
+LOG_NAME=linux
+if start_app "$LINUX_EXE"; then
+    move_away
+    take_shot
+    "$CONVERT" "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "$ROOT/linux.png"
+    linux_size="${WW}x${WH}"
+    quit_app
+fi
+end_check
+linux_ok=$check_ok
+
+# A bundle of an older release, placed before the installer first starts.
+AAX_FOLDER="$COMMON_FILES/Avid/Audio/Plug-Ins"
+mkdir -p "$AAX_FOLDER/Fernwick4.aaxplugin/Contents/x64"
+cp "$SOURCE_DIR/tests/fixtures/pe/version_4_1_0_0.dll" "$AAX_FOLDER/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin"
+
+#==============================================================================
+# 2. First start.
+
+LOG_NAME=wine
+begin_check "the Windows build shows a window titled qf_installer"
+start_app wine "$WIN_EXE"
+end_check
+running=$check_ok
+
+begin_check "its title and a format name drawn like the Linux build draws them"
+if [ "$linux_ok" -ne 1 ]; then
+    fail "the Linux build did not show its window"
+elif [ "$running" -ne 1 ]; then
+    fail "the Windows build is not running"
+elif [ "${WW}x${WH}" != "$linux_size" ]; then
+    fail "the window is ${WW}x${WH}, the Linux build's $linux_size"
+else
+    move_away
+    refresh
+    take_shot
+    "$CONVERT" "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "$ROOT/wine.png"
+    # The title's line and the VST3 row's name, in layout units.
+    for region in "title 3 8 82 7.5" "format 15 31 12 3.5"; do
+        read -r name x y w h <<<"$region"
+        if ! "$PYTHON" "$HERE/compare_text.py" "$ROOT/wine.png" "$ROOT/linux.png" "$(u "$x")" "$(u "$y")" "$(u "$w")" "$(u "$h")" "$name" >>"$ROOT/compare.log" 2>&1; then
+            fail "$(tail -n 1 "$ROOT/compare.log")"
+        fi
+    done
+    if [ "$check_ok" -ne 1 ]; then
+        cp "$ROOT/wine.png" "$OUT/wine-window.png"
+        cp "$ROOT/linux.png" "$OUT/linux-window.png"
+        cp "$ROOT/compare.log" "$OUT/"
+    fi
+    sed 's/^/   /' "$ROOT/compare.log" >&2
+fi
+end_check
+
+begin_check "the settings file in C:\\ProgramData\\Quillfen is the Windows golden file"
+settings="$DRIVE_C/ProgramData/Quillfen/TollvanderwickSettings.txt"
+golden="$SOURCE_DIR/tests/unit/golden/settings_windows.txt"
+if ! poll "$POLL_SECONDS" test -f "$settings"; then
+    fail "no settings file appeared"
+elif ! cmp "$golden" "$settings" >"$ROOT/settings.cmp" 2>&1; then
+    cp "$settings" "$OUT/TollvanderwickSettings.txt"
+    fail "it differs from the golden file: $(head -n 1 "$ROOT/settings.cmp")"
+fi
+end_check
+
+begin_check "the 4.1.0.0 AAX bundle gives an orange row, VST3 and CLAP grey ones"
+if [ "$running" -ne 1 ]; then
+    fail "the Windows build is not running"
+elif ! poll "$POLL_SECONDS" row_fills_are "$GREY_ROW" "$GREY_ROW" "$ORANGE_ROW"; then
+    fail "row fills are $last_rows expected grey $GREY_ROW, grey, orange $ORANGE_ROW"
+fi
+end_check
+
+begin_check "VST3 and CLAP selected and installed land in Common Files as the archives' trees"
+if [ "$running" -ne 1 ]; then
+    fail "the Windows build is not running"
+else
+    # The existing AAX bundle starts selected: deselect it, select the other two.
+    poll "$POLL_SECONDS" selection_is 0 0 1 || fail "AAX did not start selected alone"
+    click_u 4 42 45 10
+    click_u 4 30 45 10
+    click_u 51 30 45 10
+    move_away
+    poll "$POLL_SECONDS" selection_is 1 1 0 || fail "the selection is not VST3 and CLAP"
+    if [ "$check_ok" -eq 1 ]; then
+        click_u 86 73.5 10 10
+        move_away
+        poll "$POLL_SECONDS" success_shown || fail "no success state after INSTALL"
+    fi
+    for pair in "vst3 VST3" "clap CLAP"; do
+        read -r archive folder <<<"$pair"
+        "$PYTHON" "$HERE/tree_matches_archive.py" "$SOURCE_DIR/resources/$archive.zip" "$COMMON_FILES/$folder" >>"$ROOT/trees.log" 2>&1 ||
+            fail "$folder: $(tail -n 1 "$ROOT/trees.log")"
+    done
+    cmp -s "$SOURCE_DIR/tests/fixtures/pe/version_4_1_0_0.dll" "$AAX_FOLDER/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" ||
+        fail "the deselected AAX bundle was changed"
+    quit_app
+fi
+end_check
+
+#==============================================================================
+# 3. After a restart.
+
+begin_check "after a restart the VST3 and CLAP rows are blue, AAX still orange"
+start_app wine "$WIN_EXE"
+if [ "$check_ok" -eq 1 ]; then
+    move_away
+    poll "$POLL_SECONDS" row_fills_are "$BLUE_ROW" "$BLUE_ROW" "$ORANGE_ROW" ||
+        fail "row fills are $last_rows expected blue $BLUE_ROW, blue, orange $ORANGE_ROW"
+    quit_app
+fi
+end_check
+
+finish

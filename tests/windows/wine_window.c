@@ -1,0 +1,59 @@
+/* Drives the installer's window from inside Wine, the way Windows itself would:
+
+     wine_window find      exits 0 when a visible top-level window titled
+                           qf_installer exists, and prints its client area
+                           on the screen as WIDTHxHEIGHT+X+Y
+     wine_window repaint   invalidates that window so that it paints itself
+     wine_window close     sends it the close command of its title bar
+
+   The repaint exists because Wine 8 has no vertical-blank wait (DXGI's
+   WaitForVBlank is a stub), and JUCE 7 hands its pending repaints to Windows
+   only on a vertical blank: under Wine the screen paints when shown and when
+   Windows asks, not when the program changes it. */
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+
+static HWND findInstallerWindow (void)
+{
+    HWND window = FindWindowW (NULL, L"qf_installer");
+    return (window != NULL && IsWindowVisible (window)) ? window : NULL;
+}
+
+int main (int argc, char** argv)
+{
+    HWND window;
+
+    if (argc != 2)
+    {
+        fprintf (stderr, "usage: wine_window find|repaint|close\n");
+        return 2;
+    }
+
+    window = findInstallerWindow();
+
+    if (window == NULL)
+    {
+        fprintf (stderr, "no visible window titled qf_installer\n");
+        return 1;
+    }
+
+    if (strcmp (argv[1], "find") == 0)
+    {
+        RECT client;
+        POINT origin = { 0, 0 };
+        GetClientRect (window, &client);
+        ClientToScreen (window, &origin);
+        printf ("%ldx%ld+%ld+%ld\n", client.right - client.left, client.bottom - client.top, origin.x, origin.y);
+        return 0;
+    }
+
+    if (strcmp (argv[1], "repaint") == 0)
+        return RedrawWindow (window, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN) ? 0 : 1;
+
+    if (strcmp (argv[1], "close") == 0)
+        return PostMessageW (window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+
+    fprintf (stderr, "unknown command %s\n", argv[1]);
+    return 2;
+}
