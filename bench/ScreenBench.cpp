@@ -87,7 +87,7 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
     }
 
     constexpr int paintsPerBatch = 20;
-    std::vector<double> none, all;
+    std::vector<double> none, all, detection;
 
     // One paint of each first, untimed: glyphs and paths cached as in a running program.
     for (int batch = -1; batch < batches; ++batch)
@@ -107,10 +107,20 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
             if (batch >= 0)
                 (withAll ? all : none).push_back ((BenchTiming::now() - start) / paintsPerBatch);
         }
+
+        useFolders (installed);
+        const auto start = BenchTiming::now();
+
+        for (int i = 0; i < paintsPerBatch; ++i)
+            for (int format = 0; format < PluginFormat::count; ++format)
+                screen.detectInstallState (format);
+
+        detection.push_back ((BenchTiming::now() - start) / paintsPerBatch);
     }
 
     times.none = BenchTiming::median (none);
     times.all = BenchTiming::median (all);
+    times.detection = BenchTiming::median (detection);
     return times;
 }
 } // namespace ScreenBench

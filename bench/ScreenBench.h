@@ -20,6 +20,7 @@ VersionTimes measureVersionReading (const juce::File& smallFile, const juce::Fil
 struct PaintTimes
 {
     double none = 0, all = 0; ///< median seconds per paint
+    double detection = 0; ///< median seconds to detect all three installed formats, outside a paint
     juce::String error;
 };
 

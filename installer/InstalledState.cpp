@@ -28,7 +28,9 @@ DetectionResult detectInstallState (const juce::File& bundle, const juce::String
         return {};
 
     const auto versionFile = getVersionFile (bundle, productName, formatIndex);
-    const auto version = versionFile.existsAsFile() ? readPluginFileVersion (versionFile) : juce::String();
+    // A missing version file reads as an empty version; no existence test first,
+    // since detection runs on every paint of the screen.
+    const auto version = readPluginFileVersion (versionFile);
 
     if (version.isEmpty())
         return { InstallState::installed, {} };

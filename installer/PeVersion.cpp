@@ -319,13 +319,15 @@ juce::String readPeFileVersion (juce::InputStream& input)
 
 juce::String readPeFileVersion (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
+    // No separate existence test: a missing file fails to open, and a folder
+    // opens but cannot be read, so both give an empty version all the same.
     juce::FileInputStream stream (file);
 
     if (! stream.openedOk())
         return {};
 
-    return readPeFileVersion (stream);
+    // The headers sit together at the start and the version resource at the start
+    // of its section, so a small buffer turns a dozen tiny reads into two or three.
+    juce::BufferedInputStream buffered (stream, 1024);
+    return readPeFileVersion (buffered);
 }
