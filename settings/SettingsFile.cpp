@@ -178,6 +178,35 @@ bool isAcceptableText (const juce::MemoryBlock& bytes)
            && hasWholeReferences (text, bytes.getSize());
 }
 
+// Reads the opened file to its end. JUCE's File::loadFileAsData takes the length
+// from the path instead, so when another installer replaces the file between the
+// open and that look, the bytes come back cut short (and may still parse, without
+// the last attributes) or are refused.
+static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return false;
+
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto numRead = in.read (buffer, (int) sizeof (buffer));
+
+        if (numRead <= 0)
+            break;
+
+        bytes.append (buffer, (size_t) numRead);
+
+        if ((juce::int64) bytes.getSize() > maximumFileSize)
+            return false;
+    }
+
+    return in.getStatus().wasOk();
+}
+
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > maximumFileSize)
@@ -185,7 +214,7 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes) || ! isAcceptableText (bytes))
+    if (! loadWholeFile (file, bytes) || ! isAcceptableText (bytes))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
