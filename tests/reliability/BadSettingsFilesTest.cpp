@@ -1,0 +1,147 @@
+// Settings files that are damaged, hostile or merely odd: the screen still starts and paints,
+// takes the defaults whenever the file cannot be used, and never writes over the file.
+
+#include "../TestSupport.h"
+#include "installer/MainComponent.h"
+#include "platform/DefaultFolders.h"
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace TestSupport;
+
+namespace
+{
+juce::MemoryBlock textBlock (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> parts)
+{
+    juce::MemoryBlock block;
+
+    for (const auto& part : parts)
+        block.append (part.getData(), part.getSize());
+
+    return block;
+}
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+
+    for (auto value : values)
+        block.append (&value, 1);
+
+    return block;
+}
+
+juce::String settingsWith (const juce::String& vst3Path)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tollvanderwick_Settings VST3_Path=\"" + vst3Path
+           + "\" CLAP_Path=\"/clap\" AAX_Path=\"/aax\"/>\r\n";
+}
+} // namespace
+
+TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndNeverWritesIt)
+{
+    juce::Random random (8);
+    juce::MemoryBlock garbage;
+
+    for (int i = 0; i < 4096; ++i)
+        garbage.append (juce::String::charToString ((juce::juce_wchar) (random.nextInt (255) + 1)).toRawUTF8(), 1);
+
+    // The folders are below this test's temporary folder, written as the file holds them.
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+    const auto controlPath = base + "/tab&#9;one&#1;escape" + juce::String::charToString (0x1f) + "raw";
+    const auto longPath = base + "/" + juce::String::repeatedString ("a", 10000);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        juce::String vst3Folder; // empty: the defaults stay in force
+    };
+
+    const Case cases[] = {
+        { "empty", {}, {} },
+        { "binary garbage", garbage, {} },
+        { "50 MB", joined ({ textBlock (settingsWith ("/big")), textBlock (juce::String::repeatedString (" ", 50 * 1024 * 1024)) }), {} },
+        { "nested 100000 deep", textBlock (juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000)), {} },
+        { "nested through closing marks in text", textBlock (juce::String::repeatedString ("<a>/>", 100000)), {} },
+        { "invalid UTF-8 in a value", joined ({ textBlock ("<Tollvanderwick_Settings VST3_Path=\"/caf"), bytes ({ 0xc3, 0x28 }), textBlock ("\"/>") }), {} },
+        { "UTF-8 cut short at the end", joined ({ textBlock (settingsWith ("/x")), bytes ({ 0xe2, 0x82 }) }), {} },
+        { "character reference cut short at the end", textBlock ("<Tollvanderwick_Settings VST3_Path=\"/x\">&#x"), {} },
+        { "entity that names itself", textBlock ("<!DOCTYPE a [<!ENTITY x \"&&x;\">]><Tollvanderwick_Settings VST3_Path=\"&x;\"/>"), {} },
+        { "control characters in a value", textBlock (settingsWith (controlPath)), base + "/tab\tone\x01" "escape\x1f" "raw" },
+        { "a 10000-character value", textBlock (settingsWith (longPath)), longPath },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FreshHome home;
+        const auto file = home.settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (c.content.getData(), c.content.getSize()) || c.content.isEmpty());
+        file.create();
+
+        {
+            MainComponent screen;
+            juce::Image image (juce::Image::ARGB, 600, 600, true);
+            juce::Graphics g (image);
+            screen.paintEntireComponent (g, true);
+
+            if (c.vst3Folder.isEmpty())
+            {
+                for (int i = 0; i < PluginFormat::count; ++i)
+                    EXPECT_EQ (screen.getFormatFolder (i), getDefaultPluginFolder (i)) << PluginFormat::get (i).formatName;
+            }
+            else
+            {
+                EXPECT_EQ (screen.getFormatFolder (PluginFormat::VST3).getFullPathName(), c.vst3Folder);
+                EXPECT_EQ (screen.getFormatFolder (PluginFormat::CLAP).getFullPathName(), "/clap");
+            }
+
+            // The settings panel reads the same file and must not write it either.
+            screen.buttonClicked (screen.findButton ("SETTINGS"));
+            ASSERT_NE (screen.getSettingsPanel(), nullptr);
+            screen.paintEntireComponent (g, true);
+        }
+
+        // Compared as std::string: JUCE compares empty MemoryBlocks through null pointers.
+        juce::MemoryBlock after;
+        file.loadFileAsData (after);
+        EXPECT_TRUE (std::string ((const char*) after.getData(), after.getSize())
+                     == std::string ((const char*) c.content.getData(), c.content.getSize()))
+            << "the file was written";
+    }
+}
+
+TEST (BadSettingsFiles, TheGuardsAcceptEveryFormARealFileTakesAndRefuseWhatTheParserCannotTake)
+{
+    const auto tags = [] (int count) { return "<a>" + juce::String::repeatedString ("<b/>", count - 1) + "</a>"; };
+
+    const std::pair<const char*, bool> cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tollvanderwick_Settings VST3_Path=\"C:\\Caf&#233; &amp; &#xE9;\"/>\r\n", true },
+        { "<?xml version=\"1.0\"?><!-- note --><?pi x?><a x='1'><![CDATA[<raw>]]>text &lt; &quot;</a>", true },
+        { "<a x=\"caf\xc3\xa9\"/>", true },
+        { "<a/>", true },
+        { "", true },
+        { "<a>&#x", false },                       // read one past the end
+        { "<a>&#x41", false },                     // the same without the end of the reference
+        { "<a>&<b><b>;</a>", false },              // an entity name handed back as elements
+        { "<a>Tom & Jerry</a>", false },           // not well-formed
+        { "<!DOCTYPE a []><a/>", false },          // entities expanded without bounds
+        { "<a>/><a>/><a>/></a>", true },           // three tags: harmless
+    };
+
+    for (const auto& [text, acceptable] : cases)
+    {
+        SCOPED_TRACE (text);
+        EXPECT_EQ (SettingsFile::isAcceptableText ({ text, std::strlen (text) }), acceptable);
+    }
+
+    const auto limit = SettingsFile::maximumNestingDepth;
+    const auto atLimit = tags (limit), overLimit = tags (limit + 1);
+    EXPECT_TRUE (SettingsFile::isAcceptableText ({ atLimit.toRawUTF8(), atLimit.getNumBytesAsUTF8() }));
+    EXPECT_FALSE (SettingsFile::isAcceptableText ({ overLimit.toRawUTF8(), overLimit.getNumBytesAsUTF8() }));
+}
