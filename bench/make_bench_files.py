@@ -153,20 +153,22 @@ def archive(out, fmt):
             return inner + [(bundle + "\\Contents\\x86_64-win\\" + bundle, binary)]
         return inner + [(bundle + "\\Contents\\x64\\" + bundle, binary)]
 
-    # The mix deflates to a steady ratio; the binary's size is then corrected
-    # until the archive has the shipping size (noise grows it byte for byte).
+    # The binary is the mix followed by a tail of noise, which deflate stores:
+    # one more byte of noise is about one more byte of archive, so a few
+    # corrections of the tail's length reach the shipping size exactly.
     sample = table_data(fmt, 8 * BLOCK)
-    size = int(target * len(sample) / len(zlib.compress(sample, 6)))
-    tried = {}
-    for _ in range(40):
-        got = write_zip(path, entries(plugin_file(fmt, size)))
+    base = table_data(fmt, int((target - BLOCK) * len(sample) / len(zlib.compress(sample, 6))) // BLOCK * BLOCK)
+    noise = random.Random(fmt + ":tail").randbytes(4 * BLOCK)
+    tail, got, tried = 0, 0, set()
+    for _ in range(60):
+        got = write_zip(path, entries(pe_image(base + noise[:tail])))
         if got == target:
             return
-        tried[size] = got
+        tried.add(tail)
         step = target - got
-        size += step if abs(step) > 64 else (1 if step > 0 else -1)
-        if size in tried:
-            size += 2
+        tail = max(0, tail + (step if abs(step) > 8 else (1 if step > 0 else -1)))
+        while tail in tried:
+            tail += 1 if step > 0 else -1
     sys.exit(f"make_bench_files: {fmt}.zip is {got} bytes, not {target}")
 
 
