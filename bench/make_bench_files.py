@@ -30,13 +30,18 @@ BLOCK = 65536
 
 def table_data(seed, size):
     rng = random.Random(seed)
+    # 16 frames of 2048 16-bit samples, morphing from a sine towards a
+    # band-limited saw: no frame repeats another.
     waves = []
     for variant in range(4):
         frames = bytearray()
-        for i in range(BLOCK // 2):
-            phase = 2 * math.pi * i / 2048
-            value = sum(math.sin(phase * h) / h for h in range(1, 3 + variant))
-            frames += struct.pack("<h", int(max(-1.0, min(1.0, value * 0.5)) * 32767))
+        for frame in range(16):
+            mix = frame / 15
+            weights = [1.0] + [mix / h for h in range(2, 4 + 3 * variant)]
+            for i in range(2048):
+                phase = 2 * math.pi * i / 2048
+                value = sum(w * math.sin(phase * (h + 1)) for h, w in enumerate(weights))
+                frames += struct.pack("<h", int(max(-1.0, min(1.0, value * 0.55)) * 32767))
         waves.append(bytes(frames))
     rows = b"".join(struct.pack("<ffII", n * 0.125, 1.0 / (1 + n), n % 128, 0) for n in range(BLOCK // 16))
     out = bytearray()
