@@ -13,6 +13,11 @@ target_sources (qf_core PRIVATE
     "${CMAKE_CURRENT_LIST_DIR}/mingw/png_standin.c"
     "${CMAKE_CURRENT_LIST_DIR}/mingw/jpeg_standin.c")
 
+# A console program that drives JUCE's image loaders into the stand-ins; the
+# Windows stage runs it under Wine.
+add_executable (qf_image_standins_check EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/tests/windows/image_standins_check.cpp")
+target_link_libraries (qf_image_standins_check PRIVATE qf_core)
+
 # The static zlib, not its import library: the executable ships no DLLs.
 find_library (QF_MINGW_ZLIB NAMES libz.a REQUIRED)
 
@@ -30,3 +35,11 @@ target_link_options (qf_core PUBLIC -static -static-libgcc -static-libstdc++)
 
 # Big object files from JUCE's module sources exceed COFF's section limit.
 target_compile_options (qf_core PUBLIC $<$<COMPILE_LANGUAGE:CXX>:-Wa,-mbig-obj>)
+
+# JUCE's module sources are most of the cross build's compile time; at -O1
+# (after JUCE's Release -O3, so it wins) they build in about half of it, and
+# nothing the installer does is bound by their speed: one window, painted on
+# change, and archives inflated by zlib.
+foreach (module IN ITEMS juce_core juce_events juce_data_structures juce_graphics juce_gui_basics)
+    set_source_files_properties ("${JUCE_MODULES_DIR}/${module}/${module}.cpp" PROPERTIES COMPILE_OPTIONS -O1)
+endforeach ()

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds qf_installer.exe with mingw-w64 into build-win (or the folder
-# given as the first argument); reuses an existing build folder.
+# given as the first argument), reusing what is already built there, and
+# prints the executable's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-win"}
 
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 cmake -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/platform/toolchains/mingw-w64.cmake" \
     -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
     -DCMAKE_BUILD_TYPE=Release \
-    -DQF_BUILD_TESTS=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
-rm -f "$build.configure.log"
-cmake --build "$build" --target qf_installer -j"$(nproc)"
+    -DQF_BUILD_TESTS=OFF >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build "$build" --target qf_installer qf_image_standins_check -j"$(nproc)"
 echo "$build/qf_installer_artefacts/Release/qf_installer.exe"

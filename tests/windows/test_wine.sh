@@ -9,9 +9,13 @@
 #   - an AAX bundle of version 4.1.0.0 placed beforehand shows an orange row
 #     (only a working version read gives that);
 #   - VST3 and CLAP, selected and installed, land under Common Files as the
-#     archives' trees, and their rows are blue after a restart.
+#     archives' trees, and their rows are blue after a restart;
+#   - JUCE's PNG and JPEG paths end in the cross build's stand-ins, which
+#     decode and encode nothing, without crashing.
 #
-# Usage: test_wine.sh QF_INSTALLER_EXE LINUX_QF_INSTALLER OUTPUT_DIR
+# Usage: test_wine.sh QF_INSTALLER_EXE LINUX_QF_INSTALLER OUTPUT_DIR [IMAGE_STANDINS_CHECK_EXE]
+#   IMAGE_STANDINS_CHECK_EXE defaults to qf_image_standins_check.exe at the top
+#   of the Windows build folder.
 # Prints "N passed, N failed" last; exits non-zero when a check failed. A
 # failed check leaves its screenshots and the programs' output in OUTPUT_DIR.
 
@@ -20,6 +24,7 @@ set -uo pipefail
 WIN_EXE=$1
 LINUX_EXE=$2
 OUT=$3
+STANDINS_EXE=${4:-"$(dirname "$WIN_EXE")/../../qf_image_standins_check.exe"}
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)
@@ -49,7 +54,7 @@ log() { printf '%s\n' "$*" >&2; }
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
-for f in "$WIN_EXE" "$LINUX_EXE"; do
+for f in "$WIN_EXE" "$LINUX_EXE" "$STANDINS_EXE"; do
     [ -f "$f" ] || { log "missing: $f"; echo "0 passed, 1 failed"; exit 1; }
 done
 
@@ -316,7 +321,7 @@ begin_check "a private display, a fresh Wine prefix and the Linux build's render
 start_display || fail "Xvfb did not start"
 "$PYTHON" "$SOURCE_DIR/tests/e2e/close_window.py" --intern 2>/dev/null
 HELPER="$ROOT/wine_window.exe"
-x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -static -o "$HELPER" "$HERE/wine_window.c" 2>"$ROOT/helper.log" ||
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -static -o "$HELPER" "$HERE/wine_window.c" 2>"$ROOT/helper.log" ||
     fail "could not build the window helper: $(head -n 1 "$ROOT/helper.log")"
 if [ "$check_ok" -eq 1 ]; then
     timeout 300 wineboot -i >"$ROOT/wineboot.log" 2>&1 || fail "wineboot did not finish"
@@ -340,6 +345,15 @@ if start_app "$LINUX_EXE"; then
 fi
 end_check
 linux_ok=$check_ok
+
+begin_check "JUCE's PNG and JPEG paths end in the stand-ins, with nothing decoded or encoded"
+if ! timeout 60 wine "$STANDINS_EXE" >"$ROOT/standins.log" 2>&1; then
+    cp "$ROOT/standins.log" "$OUT/"
+    first=$(grep -E '^FAIL' "$ROOT/standins.log" | head -n 1)
+    fail "${first:-the check program did not finish (see standins.log)}"
+fi
+sed 's/^/   /' "$ROOT/standins.log" | grep -v 'passed,' >&2
+end_check
 
 # A bundle of an older release, placed before the installer first starts.
 AAX_FOLDER="$COMMON_FILES/Avid/Audio/Plug-Ins"

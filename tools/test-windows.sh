@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: cross-builds qf_installer.exe into
+# build-win (reusing it when present) and runs it under Wine on a private X
+# server (tests/windows/test_wine.sh), comparing its rendering with the Linux
+# build's.
+#
+# Usage: test-windows.sh [LINUX_QF_INSTALLER [OUTPUT_DIR]]
+#   LINUX_QF_INSTALLER: the Linux build to compare with; by default
+#   build/qf_installer_artefacts/Release/qf_installer, built there when missing.
+#   OUTPUT_DIR: where a failure leaves screenshots and logs (build-win/wine-output).
+# Prints "N passed, N failed" last and exits non-zero when anything failed.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux_exe=${1:-"$root/build/qf_installer_artefacts/Release/qf_installer"}
+out=${2:-"$root/build-win/wine-output"}
+win_exe="$root/build-win/qf_installer_artefacts/Release/qf_installer.exe"
+
+stage_failed() {
+    echo "$1" >&2
+    echo "0 passed, 1 failed"
+    exit 1
+}
+
+echo "-- building the Windows executable (build-win)"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! bash "$root/tools/build-windows.sh" "$root/build-win" >"$log" 2>&1; then
+    grep -E -B2 -A8 "error|Error" "$log" | head -n 80 >&2
+    stage_failed "the Windows build failed"
+fi
+grep -E "warning:" "$log" | sort -u >&2
+
+if [ ! -x "$linux_exe" ]; then
+    echo "-- building the Linux executable to compare with"
+    if ! { cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release &&
+           cmake --build "$root/build" --target qf_installer -j"$(nproc)"; } >"$log" 2>&1; then
+        grep -E -A5 "error" "$log" | head -n 40 >&2
+        stage_failed "the Linux build failed"
+    fi
+    linux_exe="$root/build/qf_installer_artefacts/Release/qf_installer"
+fi
+
+echo "-- running it under Wine"
+bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" "$root/build-win/qf_image_standins_check.exe"
