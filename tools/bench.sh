@@ -9,8 +9,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 bench_args=("$@")
 
-bash "$root/tools/install-deps.sh" >/dev/null
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/qf_bench_files.XXXXXX")
 xvfb_pid=
 cleanup() {
@@ -18,6 +16,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+bash "$root/tools/install-deps.sh" >"$work/deps.log" 2>&1 || { cat "$work/deps.log" >&2; exit 1; }
 
 echo "Building the benchmarks in $build ..." >&2
 cmake -S "$root" -B "$build" -DQF_BUILD_BENCH=ON -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" 2>&1 \
