@@ -237,7 +237,7 @@ find_window() {
 
 # Wine 8 gives JUCE no vertical blank, so the Windows build's pending repaints
 # never reach the screen by themselves: ask Windows to repaint the window
-# before every look at it (see wine_window.c).
+# before every look at it (see wine_helper.c).
 refresh() {
     [ "$WINDOWS_APP" -eq 1 ] || return 0
     wine "$HELPER" repaint >/dev/null 2>&1
@@ -320,8 +320,8 @@ end_check
 begin_check "a private display, a fresh Wine prefix and the Linux build's rendering to compare with"
 start_display || fail "Xvfb did not start"
 "$PYTHON" "$SOURCE_DIR/tests/e2e/close_window.py" --intern 2>/dev/null
-HELPER="$ROOT/wine_window.exe"
-x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -static -o "$HELPER" "$HERE/wine_window.c" 2>"$ROOT/helper.log" ||
+HELPER="$ROOT/wine_helper.exe"
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -static -o "$HELPER" "$HERE/wine_helper.c" 2>"$ROOT/helper.log" ||
     fail "could not build the window helper: $(head -n 1 "$ROOT/helper.log")"
 if [ "$check_ok" -eq 1 ]; then
     timeout 300 wineboot -i >"$ROOT/wineboot.log" 2>&1 || fail "wineboot did not finish"
@@ -359,6 +359,16 @@ end_check
 AAX_FOLDER="$COMMON_FILES/Avid/Audio/Plug-Ins"
 mkdir -p "$AAX_FOLDER/Fernwick4.aaxplugin/Contents/x64"
 cp "$SOURCE_DIR/tests/fixtures/pe/version_4_1_0_0.dll" "$AAX_FOLDER/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin"
+
+# A stray script.sh in the system temporary folder, which the installer removes at quit.
+temp_windows=$(wine "$HELPER" temp 2>/dev/null | tr -d '\r')
+stray_script=
+if [ -n "$temp_windows" ]; then
+    temp_folder="$DRIVE_C/$(sed -e 's/^[A-Za-z]:\\//' -e 's/\\/\//g' -e 's/\/$//' <<<"$temp_windows")"
+    mkdir -p "$temp_folder"
+    stray_script="$temp_folder/script.sh"
+    echo 'echo left behind' >"$stray_script"
+fi
 
 #==============================================================================
 # 2. First start.
@@ -440,6 +450,16 @@ else
     cmp -s "$SOURCE_DIR/tests/fixtures/pe/version_4_1_0_0.dll" "$AAX_FOLDER/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" ||
         fail "the deselected AAX bundle was changed"
     quit_app
+fi
+end_check
+
+begin_check "the stray script.sh in the system temporary folder is gone after quitting"
+if [ -z "$stray_script" ]; then
+    fail "Windows named no temporary folder"
+elif [ "$running" -ne 1 ]; then
+    fail "the Windows build did not run"
+elif [ -e "$stray_script" ]; then
+    fail "$temp_windows""script.sh is still there"
 fi
 end_check
 

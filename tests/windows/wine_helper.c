@@ -1,10 +1,12 @@
-/* Drives the installer's window from inside Wine, the way Windows itself would:
+/* Asks Windows, from inside Wine, what the test needs to know about the
+   installer, and drives its window the way Windows itself would:
 
-     wine_window find      exits 0 when a visible top-level window titled
+     wine_helper find      exits 0 when a visible top-level window titled
                            qf_installer exists, and prints its client area
                            on the screen as WIDTHxHEIGHT+X+Y
-     wine_window repaint   invalidates that window so that it paints itself
-     wine_window close     sends it the close command of its title bar
+     wine_helper repaint   invalidates that window so that it paints itself
+     wine_helper close     sends it the close command of its title bar
+     wine_helper temp      prints the system temporary folder (GetTempPathW)
 
    The repaint exists because Wine 8 has no vertical-blank wait (DXGI's
    WaitForVBlank is a stub), and JUCE 7 hands its pending repaints to Windows
@@ -26,8 +28,18 @@ int main (int argc, char** argv)
 
     if (argc != 2)
     {
-        fprintf (stderr, "usage: wine_window find|repaint|close\n");
+        fprintf (stderr, "usage: wine_helper find|repaint|close|temp\n");
         return 2;
+    }
+
+    if (strcmp (argv[1], "temp") == 0)
+    {
+        WCHAR path[MAX_PATH + 2];
+        DWORD length = GetTempPathW (MAX_PATH + 2, path);
+        if (length == 0 || length > MAX_PATH + 1)
+            return 1;
+        printf ("%ls\n", path);
+        return 0;
     }
 
     window = findInstallerWindow();
