@@ -101,7 +101,16 @@ juce::TextButton* MainComponent::addInvisibleButton (const juce::String& name)
     button->setName (name);
     button->setAlpha (0.0f);
     button->addListener (this);
+    button->addMouseListener (this, false);
     return button;
+}
+
+void MainComponent::mouseUp (const juce::MouseEvent& event)
+{
+    // A press dragged off a button ends without a state change of the button,
+    // so nothing else would take the pressed fill away.
+    if (event.eventComponent != this)
+        repaint (event.eventComponent->getBounds());
 }
 
 //==============================================================================

@@ -30,6 +30,9 @@ public:
     void buttonClicked (juce::Button*) override;
     void buttonStateChanged (juce::Button*) override;
 
+    /** Repaints a button released after its press was dragged off it. */
+    void mouseUp (const juce::MouseEvent&) override;
+
     //==============================================================================
     /** The format's bundle: its destination folder's child named product name +
         bundle extension; empty when the format has no destination folder.

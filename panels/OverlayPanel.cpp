@@ -14,6 +14,7 @@ std::unique_ptr<juce::TextButton> OverlayPanel::createInvisibleButton (const juc
     button->setName (name);
     button->setAlpha (0.0f);
     button->addListener (this);
+    button->addMouseListener (this, false);
     return button;
 }
 
@@ -59,6 +60,14 @@ juce::Colour OverlayPanel::getButtonFill (const juce::Button& button)
         return Palette::accentGreen;
 
     return Palette::textMuted.withAlpha ((juce::uint8) (button.isMouseOver (false) ? 0xbf : 0x80));
+}
+
+void OverlayPanel::mouseUp (const juce::MouseEvent& event)
+{
+    // A press dragged off a button ends without a state change of the button,
+    // so nothing else would take the pressed fill away.
+    if (event.eventComponent != this)
+        repaint (event.eventComponent->getBounds());
 }
 
 void OverlayPanel::dismiss()

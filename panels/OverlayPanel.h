@@ -42,6 +42,9 @@ protected:
     /** Detaches the panel from the screen; the screen still owns it. */
     void dismiss();
 
+    /** Repaints a button released after its press was dragged off it. */
+    void mouseUp (const juce::MouseEvent&) override;
+
     float unit = 9.0f;
 
 private:

@@ -42,9 +42,6 @@ panel_support::panel_support()
     closeButton = createCloseButton();
     discordButton = createInvisibleButton ("DISCORD");
     mailButton = createInvisibleButton ("MAIL");
-
-    for (auto* button : { discordButton.get(), mailButton.get() })
-        button->addMouseListener (this, false);
 }
 
 panel_support::~panel_support() = default;
@@ -125,13 +122,6 @@ void panel_support::resized()
     placeCloseButton (*closeButton);
     discordButton->setBounds (juce::roundToInt (10.0f * u), juce::roundToInt (15.0f * u), juce::roundToInt (10.0f * u), juce::roundToInt (10.0f * u));
     mailButton->setBounds (juce::roundToInt (10.0f * u), juce::roundToInt (35.0f * u), juce::roundToInt (10.0f * u), juce::roundToInt (10.0f * u));
-}
-
-void panel_support::mouseUp (const juce::MouseEvent& event)
-{
-    // A press dragged off a button ends without a state change of the button,
-    // so nothing else would take the green away.
-    repaint (event.eventComponent->getBounds());
 }
 
 //==============================================================================

@@ -23,8 +23,6 @@ public:
     static juce::String getAboutText();
 
 private:
-    void mouseUp (const juce::MouseEvent&) override;
-
     /** A heading, a button with its fill and icon, and the text beside it. */
     void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable* icon, const juce::String& text) const;
 

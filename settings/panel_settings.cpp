@@ -38,7 +38,6 @@ panel_settings::panel_settings (const juce::File& file, PathCallback callback)
         pathEditors.push_back (std::move (editor));
 
         browseButtons.push_back (createInvisibleButton ("BROWSE" + juce::String (i)));
-        browseButtons.back()->addMouseListener (this, false);
     }
 }
 
@@ -98,13 +97,6 @@ void panel_settings::resized()
         browseButtons[i]->setBounds (juce::roundToInt (80.0f * u), juce::roundToInt (y), juce::roundToInt (16.0f * u), juce::roundToInt (5.0f * u));
         y += 1.5f * u + 5.0f * u;
     }
-}
-
-void panel_settings::mouseUp (const juce::MouseEvent& event)
-{
-    // A press dragged off a button ends without a state change of the button,
-    // so nothing else would take the green away.
-    repaint (event.eventComponent->getBounds());
 }
 
 //==============================================================================

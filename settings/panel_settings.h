@@ -31,8 +31,6 @@ public:
     static const char* const explanationText;
 
 private:
-    void mouseUp (const juce::MouseEvent&) override;
-
     /** Opens the folder dialog for a row, starting at the folder it shows when that exists. */
     void chooseFolder (int row);
 

@@ -20,6 +20,10 @@ static std::string makePrivateRoot()
     setenv ("HOME", (pattern + "/home").c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
     setenv ("TMPDIR", (pattern + "/tmp").c_str(), 1);
+
+    // Painting into images needs no display, and without DISPLAY JUCE would try
+    // :0, which may be another process's X server that quits under the test.
+    setenv ("DISPLAY", ":99999", 1);
     return pattern;
 }
 
