@@ -107,6 +107,32 @@ static bool startsWith (const char* text, size_t size, size_t i, const char* pre
     return i + length <= size && std::memcmp (text + i, prefix, length) == 0;
 }
 
+// Inside an element JUCE's parser steps over a processing instruction and then
+// rolls back to it to read text, for ever: only the prolog may hold one (the XML
+// declaration), so any "<?" after the first element's '<' is refused.
+static bool hasInstructionsOnlyInProlog (const char* text, size_t size)
+{
+    bool inElement = false;
+
+    for (size_t i = 0; i + 1 < size; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+
+        if (text[i + 1] == '?')
+        {
+            if (inElement)
+                return false;
+        }
+        else if (text[i + 1] != '!')
+        {
+            inElement = true;
+        }
+    }
+
+    return true;
+}
+
 // A document type declaration is refused: JUCE expands its entities without
 // bounds (one that names itself recurses until the stack is gone), and no
 // settings file has one. Comments and CDATA sections are the only other "<!".
@@ -175,6 +201,7 @@ bool isAcceptableText (const juce::MemoryBlock& bytes)
            && isValidUtf8 (data, bytes.getSize())
            && hasFewTags (text, bytes.getSize())
            && hasNoDeclarations (text, bytes.getSize())
+           && hasInstructionsOnlyInProlog (text, bytes.getSize())
            && hasWholeReferences (text, bytes.getSize());
 }
 

@@ -43,8 +43,10 @@ int getDepth (const juce::XmlElement& root)
         pending.pop_back();
         deepest = std::max (deepest, depth);
 
+        // Text is held as child elements, but the parser reads it without recursing.
         for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            pending.push_back ({ child, depth + 1 });
+            if (! child->isTextElement())
+                pending.push_back ({ child, depth + 1 });
     }
 
     return deepest;

@@ -70,6 +70,7 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
         { "invalid UTF-8 in a value", joined ({ textBlock ("<Tollvanderwick_Settings VST3_Path=\"/caf"), bytes ({ 0xc3, 0x28 }), textBlock ("\"/>") }), {} },
         { "UTF-8 cut short at the end", joined ({ textBlock (settingsWith ("/x")), bytes ({ 0xe2, 0x82 }) }), {} },
         { "character reference cut short at the end", textBlock ("<Tollvanderwick_Settings VST3_Path=\"/x\">&#x"), {} },
+        { "instruction then text in the element", textBlock ("<Tollvanderwick_Settings VST3_Path=\"/x\"><?pi?>text</Tollvanderwick_Settings>"), {} },
         { "entity that names itself", textBlock ("<!DOCTYPE a [<!ENTITY x \"&&x;\">]><Tollvanderwick_Settings VST3_Path=\"&x;\"/>"), {} },
         { "control characters in a value", textBlock (settingsWith (controlPath)), base + "/tab\tone\x01" "escape\x1f" "raw" },
         { "a 10000-character value", textBlock (settingsWith (longPath)), longPath },
@@ -131,6 +132,8 @@ TEST (BadSettingsFiles, TheGuardsAcceptEveryFormARealFileTakesAndRefuseWhatThePa
         { "<a>&<b><b>;</a>", false },              // an entity name handed back as elements
         { "<a>Tom & Jerry</a>", false },           // not well-formed
         { "<!DOCTYPE a []><a/>", false },          // entities expanded without bounds
+        { "<a><?pi?>text</a>", false },            // the parser loops for ever
+        { "<?xml version=\"1.0\"?><?pi?><a/>", true }, // instructions before the element are stepped over
         { "<a>/><a>/><a>/></a>", true },           // three tags: harmless
     };
 

@@ -198,9 +198,9 @@ TEST (InstallFaults, AKilledPassIsRecoveredToWholeBundlesAndTheNextPassCompletes
         ChildProcess screen ({ "screen-install" });
         ASSERT_TRUE (screen.waitForLine ("ready")) << screen.getOutput();
         const auto start = Clock::now();
-        screen.wait();
+        ASSERT_TRUE (screen.waitForLine ("result SUCCESS")) << screen.getOutput();
         passLength = Clock::now() - start;
-        ASSERT_TRUE (screen.getOutput().contains ("result SUCCESS")) << screen.getOutput();
+        screen.wait();
     }
 
     std::map<juce::String, int> outcomes;
@@ -248,7 +248,7 @@ TEST (InstallFaults, AKilledPassIsRecoveredToWholeBundlesAndTheNextPassCompletes
     }
 
     std::cout << killPoints << " kills over a " << std::chrono::duration<double, std::milli> (passLength).count()
-              << " ms pass, " << killedMidPass << " before it ended; VST3 CLAP AAX after recovery:" << std::endl;
+              << " ms pass, " << killedMidPass << " before the process ended; VST3 CLAP AAX after recovery:" << std::endl;
 
     for (const auto& [states, count] : outcomes)
         std::cout << "  " << states << ": " << count << std::endl;

@@ -172,16 +172,17 @@ TEST (SettingsFile, AFileThatCannotBeUsedIsNeverOverwrittenAndTheDefaultsStay)
         EXPECT_EQ (folders[0], root["default/VST3"]);
         EXPECT_EQ (folders[2], root["default/AAX"]);
 
+        // As std::string: JUCE compares empty MemoryBlocks through null pointers, which UBSan reports.
         const auto bytesNow = [&file]
         {
             juce::MemoryBlock bytes;
             file.loadFileAsData (bytes);
-            return bytes;
+            return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
         };
 
-        EXPECT_EQ (bytesNow(), juce::MemoryBlock (content, strlen (content)));
+        EXPECT_EQ (bytesNow(), std::string (content));
         EXPECT_FALSE (SettingsFile::storeFolder (file, "VST3_Path", "/elsewhere", windowsDefaults));
-        EXPECT_EQ (bytesNow(), juce::MemoryBlock (content, strlen (content)));
+        EXPECT_EQ (bytesNow(), std::string (content));
     }
 }
 
