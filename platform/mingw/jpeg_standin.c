@@ -119,17 +119,32 @@ boolean jpeg_start_decompress (j_decompress_ptr cinfo)
 
 JDIMENSION jpeg_read_scanlines (j_decompress_ptr cinfo, JSAMPARRAY scanlines, JDIMENSION maxLines)
 {
-    (void) scanlines; (void) maxLines;
+    (void) scanlines;
+    (void) maxLines;
     signalError ((j_common_ptr) cinfo);
     return 0;
 }
 
-boolean jpeg_finish_decompress (j_decompress_ptr cinfo) { (void) cinfo; return TRUE; }
-boolean jpeg_resync_to_restart (j_decompress_ptr cinfo, int desired) { (void) cinfo; (void) desired; return FALSE; }
+boolean jpeg_finish_decompress (j_decompress_ptr cinfo)
+{
+    (void) cinfo;
+    return TRUE;
+}
+boolean jpeg_resync_to_restart (j_decompress_ptr cinfo, int desired)
+{
+    (void) cinfo;
+    (void) desired;
+    return FALSE;
+}
 void jpeg_destroy_decompress (j_decompress_ptr cinfo) { freePool ((j_common_ptr) cinfo); }
 
 void jpeg_set_defaults (j_compress_ptr cinfo) { (void) cinfo; }
-void jpeg_set_quality (j_compress_ptr cinfo, int quality, boolean forceBaseline) { (void) cinfo; (void) quality; (void) forceBaseline; }
+void jpeg_set_quality (j_compress_ptr cinfo, int quality, boolean forceBaseline)
+{
+    (void) cinfo;
+    (void) quality;
+    (void) forceBaseline;
+}
 
 void jpeg_start_compress (j_compress_ptr cinfo, boolean writeAllTables)
 {
@@ -139,7 +154,8 @@ void jpeg_start_compress (j_compress_ptr cinfo, boolean writeAllTables)
 
 JDIMENSION jpeg_write_scanlines (j_compress_ptr cinfo, JSAMPARRAY scanlines, JDIMENSION numLines)
 {
-    (void) scanlines; (void) numLines;
+    (void) scanlines;
+    (void) numLines;
     cinfo->next_scanline = cinfo->image_height;
     return 0;
 }

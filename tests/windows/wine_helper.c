@@ -12,9 +12,9 @@
    WaitForVBlank is a stub), and JUCE 7 hands its pending repaints to Windows
    only on a vertical blank: under Wine the screen paints when shown and when
    Windows asks, not when the program changes it. */
-#include <windows.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 static HWND findInstallerWindow (void)
 {
