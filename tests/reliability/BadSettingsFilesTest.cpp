@@ -72,7 +72,9 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
         { "character reference cut short at the end", textBlock ("<Tollvanderwick_Settings VST3_Path=\"/x\">&#x"), {} },
         { "instruction then text in the element", textBlock ("<Tollvanderwick_Settings VST3_Path=\"/x\"><?pi?>text</Tollvanderwick_Settings>"), {} },
         { "entity that names itself", textBlock ("<!DOCTYPE a [<!ENTITY x \"&&x;\">]><Tollvanderwick_Settings VST3_Path=\"&x;\"/>"), {} },
-        { "control characters in a value", textBlock (settingsWith (controlPath)), base + "/tab\tone\x01" "escape\x1f" "raw" },
+        { "control characters in a value", textBlock (settingsWith (controlPath)), base + "/tab\tone\x01"
+                                                                                          "escape\x1f"
+                                                                                          "raw" },
         { "a 10000-character value", textBlock (settingsWith (longPath)), longPath },
     };
 
@@ -119,7 +121,8 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
 
 TEST (BadSettingsFiles, TheGuardsAcceptEveryFormARealFileTakesAndRefuseWhatTheParserCannotTake)
 {
-    const auto tags = [] (int count) { return "<a>" + juce::String::repeatedString ("<b/>", count - 1) + "</a>"; };
+    const auto tags = [] (int count)
+    { return "<a>" + juce::String::repeatedString ("<b/>", count - 1) + "</a>"; };
 
     const std::pair<const char*, bool> cases[] = {
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tollvanderwick_Settings VST3_Path=\"C:\\Caf&#233; &amp; &#xE9;\"/>\r\n", true },
@@ -127,14 +130,14 @@ TEST (BadSettingsFiles, TheGuardsAcceptEveryFormARealFileTakesAndRefuseWhatThePa
         { "<a x=\"caf\xc3\xa9\"/>", true },
         { "<a/>", true },
         { "", true },
-        { "<a>&#x", false },                       // read one past the end
-        { "<a>&#x41", false },                     // the same without the end of the reference
-        { "<a>&<b><b>;</a>", false },              // an entity name handed back as elements
-        { "<a>Tom & Jerry</a>", false },           // not well-formed
-        { "<!DOCTYPE a []><a/>", false },          // entities expanded without bounds
-        { "<a><?pi?>text</a>", false },            // the parser loops for ever
+        { "<a>&#x", false }, // read one past the end
+        { "<a>&#x41", false }, // the same without the end of the reference
+        { "<a>&<b><b>;</a>", false }, // an entity name handed back as elements
+        { "<a>Tom & Jerry</a>", false }, // not well-formed
+        { "<!DOCTYPE a []><a/>", false }, // entities expanded without bounds
+        { "<a><?pi?>text</a>", false }, // the parser loops for ever
         { "<?xml version=\"1.0\"?><?pi?><a/>", true }, // instructions before the element are stepped over
-        { "<a>/><a>/><a>/></a>", true },           // three tags: harmless
+        { "<a>/><a>/><a>/></a>", true }, // three tags: harmless
     };
 
     for (const auto& [text, acceptable] : cases)

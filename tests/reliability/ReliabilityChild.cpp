@@ -115,7 +115,8 @@ int readSettings (char** argv)
     juce::StringPairArray fixedValues;
     int reads = 0, bad = 0;
 
-    const auto report = [&] (const char* what, const juce::String& text) {
+    const auto report = [&] (const char* what, const juce::String& text)
+    {
         if (bad++ == 0)
             std::fprintf (stderr, "first bad read, %s:\n%s\n", what, text.toRawUTF8());
     };
