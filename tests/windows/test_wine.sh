@@ -241,7 +241,6 @@ find_window() {
 refresh() {
     [ "$WINDOWS_APP" -eq 1 ] || return 0
     wine "$HELPER" repaint >/dev/null 2>&1
-    sleep 0.3
 }
 
 app_alive() { kill -0 "$app_pid" 2>/dev/null; }
@@ -296,7 +295,6 @@ quit_app() {
 click_u() {
     xdotool mousemove $((WX + $(u "$(awk -v a="$1" -v b="$3" 'BEGIN { print a + b / 2 }')"))) \
         $((WY + $(u "$(awk -v a="$2" -v b="$4" 'BEGIN { print a + b / 2 }')"))) click 1
-    sleep 0.2
 }
 
 # Clear of every button, so no hover highlight changes a row's fill.
