@@ -2,8 +2,9 @@
 # The Windows executable under Wine, on a private X server, in a fresh Wine
 # prefix inside a temporary folder:
 #   - the resources read back from the executable are the expected ones;
-#   - a window titled qf_installer appears, its title and a format name drawn
-#     like the Linux build draws them (the embedded typeface at the same size);
+#   - a window titled qf_installer appears, its title, a format name and the
+#     rest of the screen drawn like the Linux build draws them (the embedded
+#     typeface at the same size);
 #   - the settings file appears in C:\ProgramData\Quillfen, byte-identical to
 #     the Windows golden file;
 #   - an AAX bundle of version 4.1.0.0 placed beforehand shows an orange row
@@ -377,7 +378,7 @@ start_app wine "$WIN_EXE"
 end_check
 running=$check_ok
 
-begin_check "its title and a format name drawn like the Linux build draws them"
+begin_check "its title, a format name and the whole screen drawn like the Linux build draws them"
 if [ "$linux_ok" -ne 1 ]; then
     fail "the Linux build did not show its window"
 elif [ "$running" -ne 1 ]; then
@@ -396,6 +397,11 @@ else
             fail "$(tail -n 1 "$ROOT/compare.log")"
         fi
     done
+    # The whole screen but the AAX row, whose bundle only the Windows run has.
+    if ! "$PYTHON" "$HERE/compare_screens.py" "$ROOT/wine.png" "$ROOT/linux.png" \
+        "$(u 3)" "$(u 41)" "$(u 47)" "$(u 12)" >>"$ROOT/compare.log" 2>&1; then
+        fail "$(tail -n 1 "$ROOT/compare.log")"
+    fi
     if [ "$check_ok" -ne 1 ]; then
         cp "$ROOT/wine.png" "$OUT/wine-window.png"
         cp "$ROOT/linux.png" "$OUT/linux-window.png"
