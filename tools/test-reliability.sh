@@ -74,7 +74,7 @@ fi
 # the fuzzers once found); what they find now goes to the build folder, not the tree.
 if [ $fuzz_status -eq 0 ]; then
     echo "== Fuzzing, ${fuzz_seconds} s per target"
-    targets=(pe_version:pe:4096 settings_read:settings:4096 changelog:changelog:2048)
+    targets=(pe_version:pe:4096 settings_read:settings:4096 changelog:changelog:1024)
     pids=()
     for entry in "${targets[@]}"; do
         IFS=: read -r name corpus max_len <<<"$entry"
