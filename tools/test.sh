@@ -40,18 +40,28 @@ elif ! cmake --build "$root/build" -j"$jobs" >"$logs/build.log" 2>&1; then
     failed=$((failed + 1))
 else
     grep -E "warning:" "$logs/build.log" | sort -u
-    echo "== Unit, render and window tests"
-    ctest --test-dir "$root/build" --output-on-failure -j"$jobs" --timeout 900 2>&1 | tee "$logs/ctest.log"
-    status=${PIPESTATUS[0]}
-    line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/ctest.log" | tail -n 1)
-    if [ -n "$line" ]; then
-        total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-        bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-        passed=$((passed + total - bad))
-        failed=$((failed + bad))
-    elif [ "$status" -ne 0 ]; then
-        failed=$((failed + 1))
-    fi
+    # The window tests run alone, one after another, so that a loaded machine
+    # slows nothing they wait for.
+    for phase in unit window; do
+        if [ "$phase" = unit ]; then
+            echo "== Unit and render tests"
+            selection=(-E '^window\.' -j"$jobs")
+        else
+            echo "== Window tests"
+            selection=(-R '^window\.' -j1)
+        fi
+        ctest --test-dir "$root/build" --output-on-failure --timeout 900 "${selection[@]}" 2>&1 | tee "$logs/ctest-$phase.log"
+        status=${PIPESTATUS[0]}
+        line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/ctest-$phase.log" | tail -n 1)
+        if [ -n "$line" ]; then
+            total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+            bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+            passed=$((passed + total - bad))
+            failed=$((failed + bad))
+        elif [ "$status" -ne 0 ]; then
+            failed=$((failed + 1))
+        fi
+    done
 fi
 
 for stage in test-windows test-reliability; do
