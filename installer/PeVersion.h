@@ -12,9 +12,9 @@
 
     Offsets are counted from the start of the stream, whatever its current position.
     Only the headers, the section table, the resource directory entries on the way to
-    the version resource and the start of the version block are read, each in a small
-    bounded read: about 600 bytes for a usual image and a few kilobytes at most, however
-    large the plug-in.
+    the version resource and the start of the version block are read, through a 1 KB
+    buffer: two or three kilobytes for a usual image and a bounded few dozen at most,
+    however large the plug-in.
 
     Returns an empty string when the stream is not a PE image, has no version resource,
     or anything on the way is truncated, out of range or inconsistent.
