@@ -2,11 +2,11 @@
 #include "InstallBench.h"
 #include "ScreenBench.h"
 #include "StartupBench.h"
+#include "tests/PrivateRoot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 // One run on one machine, one table: every figure beside what it is compared with.
 //
@@ -18,25 +18,6 @@
 
 namespace
 {
-// Home, configuration and temporary folder of this process and its children
-// are private, set before JUCE looks at them: nothing here touches the user's files.
-std::string makePrivateRoot()
-{
-    const char* base = std::getenv ("TMPDIR");
-    std::string pattern = std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/qf_bench_XXXXXX";
-
-    if (mkdtemp (pattern.data()) == nullptr)
-        std::abort();
-
-    for (const char* sub : { "/home", "/config", "/tmp" })
-        mkdir ((pattern + sub).c_str(), 0700);
-
-    setenv ("HOME", (pattern + "/home").c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
-    setenv ("TMPDIR", (pattern + "/tmp").c_str(), 1);
-    return pattern;
-}
-
 juce::String getOption (const juce::StringArray& args, const juce::String& name, const juce::String& fallback = {})
 {
     const auto index = args.indexOf (name);
@@ -212,7 +193,7 @@ int main (int argc, char** argv)
     if (args[0] == "--profile-pass")
         return InstallBench::runPassesForProfiling (juce::File (args[1]), args[2].getIntValue());
 
-    const auto root = makePrivateRoot();
+    const auto root = makePrivateRoot ("qf_bench");
     const auto result = runBenchmarks (args);
     juce::File (juce::String (root)).deleteRecursively();
     return result;
