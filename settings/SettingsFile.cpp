@@ -244,7 +244,12 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
     if (! loadWholeFile (file, bytes) || ! isAcceptableText (bytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
+    // A byte order mark, as editors may write, is skipped as JUCE's parser does for a file;
+    // given as text, the parser would take it for content and find no element.
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto skip = bytes.getSize() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
+
+    return juce::parseXML (juce::String::fromUTF8 (text + skip, (int) bytes.getSize() - skip));
 }
 
 juce::StringArray getFolderPaths (const juce::File (&folders)[PluginFormat::count])

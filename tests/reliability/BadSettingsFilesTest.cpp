@@ -75,6 +75,7 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
         { "control characters in a value", textBlock (settingsWith (controlPath)), base + "/tab\tone\x01"
                                                                                           "escape\x1f"
                                                                                           "raw" },
+        { "a byte order mark", joined ({ bytes ({ 0xef, 0xbb, 0xbf }), textBlock (settingsWith ("/bom")) }), "/bom" },
         { "a 10000-character value", textBlock (settingsWith (longPath)), longPath },
     };
 
