@@ -2,7 +2,8 @@
 # The reliability stage: the unit, render and reliability tests in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), and the three fuzz
 # targets for a fixed time each from their seed corpora (build-fuzz). Ends with
-# "N passed, N failed" and exits non-zero on any failure.
+# "N passed, N failed" (each test, each build and each fuzz target) and exits
+# non-zero on any failure.
 #
 #     tools/test-reliability.sh [seconds per fuzz target, default 60]
 set -uo pipefail
@@ -55,11 +56,17 @@ run_tests() {
     "$binary" >"$log" 2>&1
     status=$?
     grep -E "^\[  (PASSED|FAILED) +\]|^(kill|[0-9]+ kills|  (old|new)|[0-9]+ saves)" "$log" | grep -v "^\[  FAILED  \] [A-Z]" | sed "s/^/  /"
+    # Each test counts; a sanitizer report after the last test counts as one failure more.
+    local good bad
+    good=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$log" | tail -n 1)
+    bad=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p' "$log" | tail -n 1)
+    passed=$((passed + ${good:-0}))
+    failed=$((failed + ${bad:-0}))
     if [ $status -eq 0 ]; then
-        pass "$name under ASan+UBSan"
+        echo "PASS $name under ASan+UBSan"
     else
         grep -E "Failure|FAILED  \] [A-Z]|ERROR: |runtime error|SUMMARY" -A4 "$log" | head -60
-        fail "$name under ASan+UBSan (exit status $status)"
+        if [ "${bad:-0}" -eq 0 ]; then fail "$name under ASan+UBSan (exit status $status)"; else echo "FAIL $name under ASan+UBSan"; fi
     fi
 }
 
