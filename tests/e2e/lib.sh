@@ -595,3 +595,14 @@ with zipfile.ZipFile(archive) as z:
                 out.write(z.read(info))
 PYEOF
 }
+
+# Closes the window with a stray script.sh in the temporary folder, and checks
+# that the normal shut-down ran (the file is gone) and that no window is left.
+qf_close_and_check_shutdown() {
+    local remaining
+    printf 'left by someone\n' >"$TMPDIR/script.sh"
+    qf_app_quit
+    [ ! -e "$TMPDIR/script.sh" ] || qf_fail "the shut-down did not run: script.sh is still in the temporary folder"
+    remaining=$(xdotool search --name '^qf_installer$' 2>/dev/null)
+    [ -z "$remaining" ] || qf_fail "a qf_installer window is still there"
+}

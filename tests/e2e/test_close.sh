@@ -10,11 +10,7 @@ qf_app_start
 [ "$QF_WW" -eq 600 ] && [ "$QF_WH" -eq 600 ] || qf_fail "the window is $QF_WW x $QF_WH"
 
 qf_step "closing the window ends the process after the normal shut-down"
-printf 'left by someone\n' >"$TMPDIR/script.sh"
-qf_app_quit
-[ ! -e "$TMPDIR/script.sh" ] || qf_fail "the shut-down did not run: script.sh is still in the temporary folder"
-remaining=$(xdotool search --name '^qf_installer$' 2>/dev/null)
-[ -z "$remaining" ] || qf_fail "a qf_installer window is still there"
+qf_close_and_check_shutdown
 
 qf_step "a folder named script.sh survives the shut-down"
 mkdir "$TMPDIR/script.sh"

@@ -89,10 +89,6 @@ drag_corner -60 -60 2
 qf_wait_true "the window is still 128 x 128" window_is 128 128
 
 qf_step "closing the window ends the process after the normal shut-down"
-printf 'left by someone\n' >"$TMPDIR/script.sh"
-qf_app_quit
-[ ! -e "$TMPDIR/script.sh" ] || qf_fail "the shut-down did not run: script.sh is still in the temporary folder"
-remaining=$(xdotool search --name '^qf_installer$' 2>/dev/null)
-[ -z "$remaining" ] || qf_fail "a qf_installer window is still there"
+qf_close_and_check_shutdown
 
 qf_log "all steps passed"
