@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include "installer/MainComponent.h"
-#include "installer/ProductInfo.h"
+#include "installer/core/ProductInfo.h"
 
 const juce::String qf_installerApplication::getApplicationName()
 {

@@ -1,8 +1,8 @@
 #include "InstallBench.h"
 
 #include "BenchTiming.h"
-#include "installer/InstalledState.h"
-#include "installer/ProductInfo.h"
+#include "installer/core/Detection.h"
+#include "installer/core/ProductInfo.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/InstallEngine.h"
+#include "installer/core/InstallEngine.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "BenchTiming.h"
 #include "installer/MainComponent.h"
-#include "installer/ProductInfo.h"
+#include "installer/core/ProductInfo.h"
 #include "platform/FileVersion.h"
 
 namespace ScreenBench

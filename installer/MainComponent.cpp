@@ -1,45 +1,32 @@
 #include "installer/MainComponent.h"
 
 #include "BinaryData.h"
-#include "installer/ProductInfo.h"
-#include "installer/UrlLauncher.h"
+#include "installer/core/ProductInfo.h"
 #include "panels/LicenceText.h"
-#include "platform/DefaultFolders.h"
 #include "platform/TemporaryFolder.h"
-#include "settings/SettingsFile.h"
+#include "platform/UrlLauncher.h"
+#include "resources/EmbeddedResources.h"
+#include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
 const juce::StringArray MainComponent::extrasButtonNames { "EULA", "MANUAL", "WEBSITE", "SUPPORT", "SETTINGS", "CHANGES" };
 
-static std::unique_ptr<juce::Drawable> makeIcon (const char* data, int size, juce::Colour black)
-{
-    auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
-
-    if (drawable == nullptr)
-        drawable = std::make_unique<juce::DrawableComposite>(); // draws nothing rather than crash
-
-    if (black != juce::Colours::black)
-        drawable->replaceColour (juce::Colours::black, black);
-
-    return drawable;
-}
-
 MainComponent::MainComponent()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    unit = 9.0f;
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        formatIcons[(size_t) i] = makeIcon (PluginFormat::get (i).iconData, PluginFormat::get (i).iconSize, Palette::iconInk);
+    {
+        const auto icon = EmbeddedResources::getFormatIcon (i);
+        formatIcons[(size_t) i] = HitTarget::loadIcon (icon.data, icon.size, Palette::iconInk);
+    }
 
-    installIcon = makeIcon (BinaryData::icon_install_svg, BinaryData::icon_install_svgSize, Palette::iconInk);
-    logo = makeIcon (BinaryData::logo_quillfen_svg, BinaryData::logo_quillfen_svgSize, juce::Colours::black);
-    warningIcon = makeIcon (BinaryData::icon_warning_svg, BinaryData::icon_warning_svgSize, Palette::accentOrange);
+    installIcon = HitTarget::loadIcon (BinaryData::icon_install_svg, (size_t) BinaryData::icon_install_svgSize, Palette::iconInk);
+    logo = HitTarget::loadIcon (BinaryData::logo_quillfen_svg, (size_t) BinaryData::logo_quillfen_svgSize, juce::Colours::black);
+    warningIcon = HitTarget::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
 
     platformSuffix = ProductInfo::platformSuffix;
-
-    for (int i = 0; i < PluginFormat::count; ++i)
-        formatFolders[(size_t) i] = getDefaultPluginFolder (i);
+    formatFolders = SettingsFile::getDefaultFolders();
 
     productName = makeRunTimeProductName (ProductInfo::productName);
     productVersion = ProductInfo::productVersion;
@@ -48,26 +35,23 @@ MainComponent::MainComponent()
     manualUrl = juce::URL (ProductInfo::manualUrl);
 
     settingsFolder = SettingsFile::getSettingsFolder();
-    juce::File folders[PluginFormat::count];
-    std::copy (formatFolders.begin(), formatFolders.end(), folders);
-    SettingsFile::loadOrCreate (SettingsFile::getSettingsFile (settingsFolder), folders);
-    std::copy (std::begin (folders), std::end (folders), formatFolders.begin());
+    SettingsFile::loadOrCreate (SettingsFile::getSettingsFile (settingsFolder), formatFolders);
 
     // Whatever a killed pass left is settled before anything looks at the bundles.
     for (int i = 0; i < PluginFormat::count; ++i)
         InstallEngine::recoverBundle (getBundleFile (i));
 
     for (size_t i = 0; i < extrasButtons.size(); ++i)
-        extrasButtons[i].reset (addInvisibleButton (extrasButtonNames[(int) i]));
+        extrasButtons[i] = HitTarget::create (*this, *this, extrasButtonNames[(int) i]);
 
     for (int i = 0; i < PluginFormat::count; ++i)
     {
         selectedFormats[(size_t) i] = pathExists (getBundleFile (i));
-        formatButtons[(size_t) i].reset (addInvisibleButton (PluginFormat::get (i).formatName));
+        formatButtons[(size_t) i] = HitTarget::create (*this, *this, PluginFormat::get (i).formatName);
     }
 
-    installButton.reset (addInvisibleButton ("INSTALL"));
-    selectAllButton.reset (addInvisibleButton ("SELECT_ALL"));
+    installButton = HitTarget::create (*this, *this, "INSTALL");
+    selectAllButton = HitTarget::create (*this, *this, "SELECT_ALL");
 
     helpLabel = std::make_unique<juce::Label>();
     addAndMakeVisible (*helpLabel);
@@ -94,23 +78,9 @@ MainComponent::~MainComponent()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
-juce::TextButton* MainComponent::addInvisibleButton (const juce::String& name)
-{
-    auto* button = new juce::TextButton();
-    addAndMakeVisible (button);
-    button->setName (name);
-    button->setAlpha (0.0f);
-    button->addListener (this);
-    button->addMouseListener (this, false);
-    return button;
-}
-
 void MainComponent::mouseUp (const juce::MouseEvent& event)
 {
-    // A press dragged off a button ends without a state change of the button,
-    // so nothing else would take the pressed fill away.
-    if (event.eventComponent != this)
-        repaint (event.eventComponent->getBounds());
+    HitTarget::repaintReleasedButton (*this, event);
 }
 
 //==============================================================================
@@ -184,7 +154,7 @@ void MainComponent::installSelectedFormats()
     for (int i = 0; i < PluginFormat::count; ++i)
         bundles[(size_t) i] = getBundleFile (i);
 
-    passResult = InstallEngine::runPass (selectedFormats, bundles, InstallEngine::getEmbeddedArchives(), uninstallMode);
+    passResult = InstallEngine::runPass (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
     installDone = true;
 
     for (auto& button : formatButtons)
@@ -260,7 +230,7 @@ void MainComponent::buttonStateChanged (juce::Button* button)
     else if (name == "MANUAL")
         text = "Click to open product manual in your web browser";
     else if (name == "WEBSITE")
-        text = "Click to open product page on the Quillfen website";
+        text = juce::String ("Click to open product page on the ") + MakerInfo::makerName + " website";
     else if (name == "SUPPORT")
         text = "Email and Discord support";
     else if (name == "SETTINGS")

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "installer/InstallEngine.h"
-#include "installer/InstalledState.h"
-#include "installer/PluginFormat.h"
+#include "installer/core/Detection.h"
+#include "installer/core/InstallEngine.h"
+#include "installer/core/PluginFormat.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_eula.h"
 #include "panels/panel_support.h"
+#include "settings/SettingsFile.h"
 #include "settings/panel_settings.h"
 #include "theme/CustomLookAndFeel.h"
 
@@ -83,8 +84,6 @@ protected:
 
 private:
     //==============================================================================
-    juce::TextButton* addInvisibleButton (const juce::String& name);
-
     template <typename PanelType>
     void openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot);
 
@@ -123,7 +122,7 @@ private:
     bool installDone = false;
     InstallEngine::PassResult passResult;
     std::array<bool, PluginFormat::count> selectedFormats {};
-    std::array<juce::File, PluginFormat::count> formatFolders;
+    SettingsFile::Folders formatFolders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -1,5 +1,7 @@
 #include "installer/MainComponent.h"
-#include "installer/ProductInfo.h"
+
+#include "installer/core/ProductInfo.h"
+#include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
 // The screen's whole look, its buttons' included: they are transparent hit
@@ -7,15 +9,12 @@
 
 static juce::Rectangle<float> rect (float x, float y, float w, float h)
 {
-    return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
+    return HitTarget::nonNegative (x, y, w, h);
 }
 
 juce::Colour MainComponent::getButtonFill (const juce::Button& button) const
 {
-    if (isButtonPressed (button))
-        return Palette::accentGreen;
-
-    return Palette::textMuted.withAlpha (isButtonHovered (button) ? 0.75f : 0.5f);
+    return HitTarget::getButtonFill (isButtonPressed (button), isButtonHovered (button));
 }
 
 void MainComponent::paintExtrasButton (juce::Graphics& g, const juce::Button& button, juce::Colour fill, float cornerSize) const

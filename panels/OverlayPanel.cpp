@@ -1,5 +1,6 @@
 #include "panels/OverlayPanel.h"
 
+#include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
 void OverlayPanel::setUnit (float newUnit)
@@ -9,13 +10,7 @@ void OverlayPanel::setUnit (float newUnit)
 
 std::unique_ptr<juce::TextButton> OverlayPanel::createInvisibleButton (const juce::String& name)
 {
-    auto button = std::make_unique<juce::TextButton>();
-    addAndMakeVisible (*button);
-    button->setName (name);
-    button->setAlpha (0.0f);
-    button->addListener (this);
-    button->addMouseListener (this, false);
-    return button;
+    return HitTarget::create (*this, *this, name);
 }
 
 std::unique_ptr<juce::TextButton> OverlayPanel::createCloseButton()
@@ -38,7 +33,7 @@ void OverlayPanel::paintFrame (juce::Graphics& g, const juce::String& title)
 void OverlayPanel::paintCloseControl (juce::Graphics& g, const juce::Button& closeButton)
 {
     const auto ring = closeButton.getBounds().toFloat().reduced (2.0f * unit);
-    const auto square = juce::Rectangle<float> (ring.getX(), ring.getY(), juce::jmax (0.0f, ring.getWidth()), juce::jmax (0.0f, ring.getHeight()));
+    const auto square = HitTarget::nonNegative (ring);
 
     g.setColour (closeButton.isMouseOver (false) ? Palette::textMuted : Palette::textMuted.withAlpha (0.5f));
     g.drawEllipse (square, 0.25f * unit);
@@ -56,18 +51,12 @@ void OverlayPanel::placeCloseButton (juce::Button& closeButton)
 
 juce::Colour OverlayPanel::getButtonFill (const juce::Button& button)
 {
-    if (button.isMouseButtonDown (false))
-        return Palette::accentGreen;
-
-    return Palette::textMuted.withAlpha ((juce::uint8) (button.isMouseOver (false) ? 0xbf : 0x80));
+    return HitTarget::getButtonFill (button.isMouseButtonDown (false), button.isMouseOver (false));
 }
 
 void OverlayPanel::mouseUp (const juce::MouseEvent& event)
 {
-    // A press dragged off a button ends without a state change of the button,
-    // so nothing else would take the pressed fill away.
-    if (event.eventComponent != this)
-        repaint (event.eventComponent->getBounds());
+    HitTarget::repaintReleasedButton (*this, event);
 }
 
 void OverlayPanel::dismiss()

@@ -5,7 +5,6 @@
 panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::String& name)
     : productName (name)
 {
-    unit = 9.0f;
     parseChangelog (releaseNotes);
 
     content = std::make_unique<ChangelogContent> (lines);

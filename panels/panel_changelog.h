@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/ChangelogFormatter.h"
+#include "panels/ChangelogStyle.h"
 #include "panels/OverlayPanel.h"
 
 /** The release notes, formatted from their Markdown, in a vertically scrolling view. */
@@ -39,7 +39,6 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChangelogContent)
     };
 
-    const std::vector<ChangelogLine>& getLines() const noexcept { return lines; }
     juce::Viewport& getViewport() noexcept { return *viewport; }
     ChangelogContent& getContent() noexcept { return *content; }
 

@@ -1,34 +1,18 @@
 #include "panels/panel_support.h"
 
 #include "BinaryData.h"
-#include "installer/ProductInfo.h"
-#include "installer/UrlLauncher.h"
+#include "installer/core/ProductInfo.h"
 #include "panels/SupportMail.h"
+#include "platform/UrlLauncher.h"
+#include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
-namespace
+juce::String panel_support::getDiscordText()
 {
-std::unique_ptr<juce::Drawable> makeIcon (const void* data, int size)
-{
-    auto icon = juce::Drawable::createFromImageData (data, (size_t) size);
-
-    // The icons are drawn in black; on this panel they take the icon ink.
-    if (icon != nullptr)
-        icon->replaceColour (juce::Colour (0xff000000), Palette::iconInk);
-
-    return icon;
+    return juce::String ("The ") + MakerInfo::makerName
+           + " Discord is a vibrant community of musicians and producers, and this is the fastest way to get "
+             "answers to simple questions. Just join and drop in the appropriate channel. ";
 }
-
-juce::Rectangle<float> shrinkNotBelowZero (juce::Rectangle<float> area, float amount)
-{
-    const auto reduced = area.reduced (amount);
-    return { reduced.getX(), reduced.getY(), juce::jmax (0.0f, reduced.getWidth()), juce::jmax (0.0f, reduced.getHeight()) };
-}
-} // namespace
-
-const char* const panel_support::discordText =
-    "The Quillfen Discord is a vibrant community of musicians and producers, and this is the fastest way to get "
-    "answers to simple questions. Just join and drop in the appropriate channel. ";
 
 const char* const panel_support::mailText =
     "If you have more complicated questions, or matters that need to remain private, concerning account "
@@ -36,8 +20,9 @@ const char* const panel_support::mailText =
 
 panel_support::panel_support()
 {
-    discordIcon = makeIcon (BinaryData::icon_discord_svg, BinaryData::icon_discord_svgSize);
-    mailIcon = makeIcon (BinaryData::icon_mail_svg, BinaryData::icon_mail_svgSize);
+    // The icons are drawn in black; on this panel they take the icon ink.
+    discordIcon = HitTarget::loadIcon (BinaryData::icon_discord_svg, (size_t) BinaryData::icon_discord_svgSize, Palette::iconInk);
+    mailIcon = HitTarget::loadIcon (BinaryData::icon_mail_svg, (size_t) BinaryData::icon_mail_svgSize, Palette::iconInk);
 
     closeButton = createCloseButton();
     discordButton = createInvisibleButton ("DISCORD");
@@ -48,7 +33,7 @@ panel_support::~panel_support() = default;
 
 juce::String panel_support::getAboutText()
 {
-    return juce::String ("The Quillfen Tollvanderwick v") + ProductInfo::installerVersion
+    return juce::String ("The ") + MakerInfo::makerName + " Tollvanderwick v" + ProductInfo::installerVersion
            + " cross-platform installater. \nFeel free to drop us a line if you have any suggestions or questions "
              "concerning its use.";
 }
@@ -61,12 +46,12 @@ void panel_support::paint (juce::Graphics& g)
     paintFrame (g, {});
     paintCloseControl (g, *closeButton);
 
-    paintContact (g, "DISCORD", 7.0f, *discordButton, discordIcon.get(), discordText);
-    paintContact (g, "E-MAIL", 27.0f, *mailButton, mailIcon.get(), mailText);
+    paintContact (g, "DISCORD", 7.0f, *discordButton, *discordIcon, getDiscordText());
+    paintContact (g, "E-MAIL", 27.0f, *mailButton, *mailIcon, mailText);
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
-    g.drawText ("ABOUT QUILLFEN TOLLVANDERWICK",
+    g.drawText ("ABOUT " + juce::String (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK",
                 juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u),
                 juce::Justification::centredLeft,
                 true);
@@ -87,7 +72,7 @@ void panel_support::paintContact (juce::Graphics& g,
                                   const juce::String& heading,
                                   float headingY,
                                   const juce::Button& button,
-                                  juce::Drawable* icon,
+                                  juce::Drawable& icon,
                                   const juce::String& text) const
 {
     const auto u = unit;
@@ -100,8 +85,7 @@ void panel_support::paintContact (juce::Graphics& g,
     g.setColour (getButtonFill (button));
     g.fillRoundedRectangle (bounds, u);
 
-    if (icon != nullptr)
-        icon->drawWithin (g, shrinkNotBelowZero (bounds, 2.0f * u), juce::RectanglePlacement::centred, 1.0f);
+    icon.drawWithin (g, HitTarget::nonNegative (bounds.reduced (2.0f * u)), juce::RectanglePlacement::centred, 1.0f);
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));

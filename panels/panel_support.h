@@ -24,9 +24,9 @@ public:
 
 private:
     /** A heading, a button with its fill and icon, and the text beside it. */
-    void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable* icon, const juce::String& text) const;
+    void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable& icon, const juce::String& text) const;
 
-    static const char* const discordText;
+    static juce::String getDiscordText();
     static const char* const mailText;
 
     std::unique_ptr<juce::TextButton> closeButton;

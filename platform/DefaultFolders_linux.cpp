@@ -1,11 +1,13 @@
 #include "platform/DefaultFolders.h"
 
-#include "installer/PluginFormat.h"
-
 // Per-user folders that Linux hosts scan, so no root rights are needed.
-juce::File getDefaultPluginFolder (int formatIndex)
+juce::File getDefaultPluginFolder (const juce::String& formatName)
 {
-    static const char* const children[PluginFormat::count] = { ".vst3", ".clap", ".aax" };
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (children[juce::jlimit (0, PluginFormat::count - 1, formatIndex)]);
+    static const std::pair<const char*, const char*> children[] { { "VST3", ".vst3" }, { "CLAP", ".clap" }, { "AAX", ".aax" } };
+
+    for (const auto& [name, child] : children)
+        if (formatName == name)
+            return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (child);
+
+    return {};
 }

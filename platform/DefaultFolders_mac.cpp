@@ -1,13 +1,16 @@
 #include "platform/DefaultFolders.h"
 
-#include "installer/PluginFormat.h"
-
-juce::File getDefaultPluginFolder (int formatIndex)
+juce::File getDefaultPluginFolder (const juce::String& formatName)
 {
-    static const char* const folders[PluginFormat::count] = {
-        "/Library/Audio/Plug-Ins/VST3",
-        "/Library/Audio/Plug-Ins/CLAP",
-        "/Library/Application Support/Avid/Audio/Plug-Ins"
+    static const std::pair<const char*, const char*> folders[] {
+        { "VST3", "/Library/Audio/Plug-Ins/VST3" },
+        { "CLAP", "/Library/Audio/Plug-Ins/CLAP" },
+        { "AAX", "/Library/Application Support/Avid/Audio/Plug-Ins" }
     };
-    return juce::File (folders[juce::jlimit (0, PluginFormat::count - 1, formatIndex)]);
+
+    for (const auto& [name, folder] : folders)
+        if (formatName == name)
+            return juce::File (folder);
+
+    return {};
 }

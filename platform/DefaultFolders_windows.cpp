@@ -1,11 +1,14 @@
 #include "platform/DefaultFolders.h"
 
-#include "installer/PluginFormat.h"
-
 // A fixed drive-letter root, not looked up from the system: the formats'
 // own documentation names these folders.
-juce::File getDefaultPluginFolder (int formatIndex)
+juce::File getDefaultPluginFolder (const juce::String& formatName)
 {
-    static const char* const children[PluginFormat::count] = { "VST3", "CLAP", "Avid/Audio/Plug-Ins" };
-    return juce::File ("C:/Program Files/Common Files").getChildFile (children[juce::jlimit (0, PluginFormat::count - 1, formatIndex)]);
+    static const std::pair<const char*, const char*> children[] { { "VST3", "VST3" }, { "CLAP", "CLAP" }, { "AAX", "Avid/Audio/Plug-Ins" } };
+
+    for (const auto& [name, child] : children)
+        if (formatName == name)
+            return juce::File ("C:/Program Files/Common Files").getChildFile (child);
+
+    return {};
 }

@@ -1,6 +1,6 @@
-#include "FileVersion.h"
+#include "platform/FileVersion.h"
 
-#include "../installer/PeVersion.h"
+#include "platform/PeVersion.h"
 
 // Off Windows there is no system call for this, so the plug-in binaries (which are
 // Windows PE images in every bundle this installer ships) are read by our own reader.

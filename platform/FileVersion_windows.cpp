@@ -1,4 +1,4 @@
-#include "FileVersion.h"
+#include "platform/FileVersion.h"
 
 // JUCE asks the system (GetFileVersionInfo, VerQueryValue) and formats the fixed file
 // version as HIWORD.LOWORD of dwFileVersionMS, then of dwFileVersionLS: "4.2.0.0".

@@ -1,19 +1,14 @@
 #include "settings/SettingsFile.h"
 
-#include "installer/InstalledState.h"
-#include "installer/ProductInfo.h"
+#include "installer/core/Detection.h"
+#include "installer/core/ProductInfo.h"
 #include "platform/CommonDataFolder.h"
 #include "platform/DefaultFolders.h"
+#include "settings/SettingsCheck.h"
+#include "settings/SettingsText.h"
 
 namespace SettingsFile
 {
-const char* const noteText =
-    "These are the paths that all Quillfen installers will use for their respective formats. "
-    "Edit them to personal taste, but keep in mind that some formats have specific homes. "
-    "Use this feature at your own risk; follow the naming and separator conventions exactly as you see them, "
-    "or you could end up with unintended consequences. If you delete this file, the next time you run the "
-    "Tollvanderwick for any QF product, a new one with the default locations will be written.";
-
 juce::File getSettingsFolder()
 {
     return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName);
@@ -21,188 +16,7 @@ juce::File getSettingsFolder()
 
 juce::File getSettingsFile (const juce::File& settingsFolder)
 {
-    return settingsFolder.getChildFile (fileName);
-}
-
-static bool isValidUtf8 (const juce::uint8* data, size_t size)
-{
-    size_t i = 0;
-
-    while (i < size)
-    {
-        const auto c = data[i];
-
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        int extra = 0;
-        juce::uint32 codePoint = 0;
-
-        if ((c & 0xe0) == 0xc0)
-        {
-            extra = 1;
-            codePoint = c & 0x1f;
-        }
-        else if ((c & 0xf0) == 0xe0)
-        {
-            extra = 2;
-            codePoint = c & 0x0f;
-        }
-        else if ((c & 0xf8) == 0xf0)
-        {
-            extra = 3;
-            codePoint = c & 0x07;
-        }
-        else
-        {
-            return false;
-        }
-
-        if (i + (size_t) extra >= size)
-            return false;
-
-        for (int k = 1; k <= extra; ++k)
-        {
-            const auto next = data[i + (size_t) k];
-
-            if ((next & 0xc0) != 0x80)
-                return false;
-
-            codePoint = (codePoint << 6) | (next & 0x3f);
-        }
-
-        static const juce::uint32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
-
-        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-
-        i += (size_t) extra + 1;
-    }
-
-    return true;
-}
-
-// JUCE's parser recurses once per element and consumes one '<' for each, so a
-// file nests no deeper than it has tags: counting every '<' that can open an
-// element bounds the recursion whatever the parser makes of the rest (a "/>" or
-// "</" inside a value or a comment closes nothing).
-static bool hasFewTags (const char* text, size_t size)
-{
-    int tags = 0;
-
-    for (size_t i = 0; i < size; ++i)
-        if (text[i] == '<' && (i + 1 >= size || (text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')))
-            if (++tags > maximumNestingDepth)
-                return false;
-
-    return true;
-}
-
-static bool startsWith (const char* text, size_t size, size_t i, const char* prefix)
-{
-    const auto length = std::strlen (prefix);
-    return i + length <= size && std::memcmp (text + i, prefix, length) == 0;
-}
-
-// Inside an element JUCE's parser steps over a processing instruction and then
-// rolls back to it to read text, for ever: only the prolog may hold one (the XML
-// declaration), so any "<?" after the first element's '<' is refused.
-static bool hasInstructionsOnlyInProlog (const char* text, size_t size)
-{
-    bool inElement = false;
-
-    for (size_t i = 0; i + 1 < size; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-
-        if (text[i + 1] == '?')
-        {
-            if (inElement)
-                return false;
-        }
-        else if (text[i + 1] != '!')
-        {
-            inElement = true;
-        }
-    }
-
-    return true;
-}
-
-// A document type declaration is refused: JUCE expands its entities without
-// bounds (one that names itself recurses until the stack is gone), and no
-// settings file has one. Comments and CDATA sections are the only other "<!".
-static bool hasNoDeclarations (const char* text, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-        if (text[i] == '<' && i + 1 < size && text[i + 1] == '!'
-            && ! startsWith (text, size, i, "<!--") && ! startsWith (text, size, i, "<![CDATA["))
-            return false;
-
-    return true;
-}
-
-static bool isDigit (char c) { return c >= '0' && c <= '9'; }
-static bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-static bool isEntityNameChar (char c)
-{
-    return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.' || c == ':';
-}
-
-// Every '&' must begin a whole reference ending in ';': JUCE reads a character
-// reference cut short at the end of the text one character past the end, and
-// hands an unknown entity name that holds markup back to the element parser.
-static bool hasWholeReferences (const char* text, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (text[i] != '&')
-            continue;
-
-        auto j = i + 1;
-        bool (*isPartOfReference) (char) = isEntityNameChar;
-
-        if (j < size && text[j] == '#')
-        {
-            ++j;
-            isPartOfReference = isDigit;
-
-            if (j < size && (text[j] == 'x' || text[j] == 'X'))
-            {
-                ++j;
-                isPartOfReference = isHexDigit;
-            }
-        }
-
-        const auto first = j;
-
-        while (j < size && isPartOfReference (text[j]))
-            ++j;
-
-        if (j == first || j >= size || text[j] != ';')
-            return false;
-
-        i = j;
-    }
-
-    return true;
-}
-
-bool isAcceptableText (const juce::MemoryBlock& bytes)
-{
-    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-    const auto* text = static_cast<const char*> (bytes.getData());
-    return (juce::int64) bytes.getSize() <= maximumFileSize
-           && isValidUtf8 (data, bytes.getSize())
-           && hasFewTags (text, bytes.getSize())
-           && hasNoDeclarations (text, bytes.getSize())
-           && hasInstructionsOnlyInProlog (text, bytes.getSize())
-           && hasWholeReferences (text, bytes.getSize());
+    return settingsFolder.getChildFile (SettingsText::fileName);
 }
 
 // Reads the opened file to its end. JUCE's File::loadFileAsData takes the length
@@ -227,7 +41,7 @@ static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& bytes)
 
         bytes.append (buffer, (size_t) numRead);
 
-        if ((juce::int64) bytes.getSize() > maximumFileSize)
+        if ((juce::int64) bytes.getSize() > SettingsCheck::maximumFileSize)
             return false;
     }
 
@@ -236,23 +50,18 @@ static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& bytes)
 
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumFileSize)
+    if (! file.existsAsFile() || file.getSize() > SettingsCheck::maximumFileSize)
         return {};
 
     juce::MemoryBlock bytes;
 
-    if (! loadWholeFile (file, bytes) || ! isAcceptableText (bytes))
+    if (! loadWholeFile (file, bytes))
         return {};
 
-    // A byte order mark, as editors may write, is skipped as JUCE's parser does for a file;
-    // given as text, the parser would take it for content and find no element.
-    const auto* text = static_cast<const char*> (bytes.getData());
-    const auto skip = bytes.getSize() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
-
-    return juce::parseXML (juce::String::fromUTF8 (text + skip, (int) bytes.getSize() - skip));
+    return SettingsText::parse (bytes);
 }
 
-juce::StringArray getFolderPaths (const juce::File (&folders)[PluginFormat::count])
+juce::StringArray getFolderPaths (const Folders& folders)
 {
     juce::StringArray paths;
 
@@ -262,25 +71,19 @@ juce::StringArray getFolderPaths (const juce::File (&folders)[PluginFormat::coun
     return paths;
 }
 
-juce::StringArray getDefaultFolderPaths()
+Folders getDefaultFolders()
 {
-    juce::StringArray paths;
+    Folders folders;
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        paths.add (getDefaultPluginFolder (i).getFullPathName());
+        folders[(size_t) i] = getDefaultPluginFolder (PluginFormat::get (i).formatName);
 
-    return paths;
+    return folders;
 }
 
-std::unique_ptr<juce::XmlElement> createDefault (const juce::StringArray& folderPaths)
+juce::StringArray getDefaultFolderPaths()
 {
-    auto element = std::make_unique<juce::XmlElement> (rootTag);
-    element->setAttribute (noteAttribute, noteText);
-
-    for (auto index : { PluginFormat::CLAP, PluginFormat::VST3, PluginFormat::AAX })
-        element->setAttribute (PluginFormat::get (index).settingsKey, folderPaths[index]);
-
-    return element;
+    return getFolderPaths (getDefaultFolders());
 }
 
 bool write (const juce::XmlElement& element, const juce::File& file)
@@ -292,7 +95,7 @@ bool write (const juce::XmlElement& element, const juce::File& file)
     return element.writeTo (file, {});
 }
 
-void loadOrCreate (const juce::File& file, juce::File (&formatFolders)[PluginFormat::count])
+void loadOrCreate (const juce::File& file, Folders& formatFolders)
 {
     if (file.getFullPathName().isEmpty())
         return;
@@ -300,7 +103,7 @@ void loadOrCreate (const juce::File& file, juce::File (&formatFolders)[PluginFor
     if (! file.existsAsFile())
     {
         if (! file.exists())
-            write (*createDefault (getFolderPaths (formatFolders)), file);
+            write (*SettingsText::createDefault (getFolderPaths (formatFolders)), file);
 
         return;
     }
@@ -312,11 +115,12 @@ void loadOrCreate (const juce::File& file, juce::File (&formatFolders)[PluginFor
 
     for (int i = 0; i < PluginFormat::count; ++i)
     {
+        auto& folder = formatFolders[(size_t) i];
         const auto text = element->getStringAttribute (PluginFormat::get (i).settingsKey);
-        formatFolders[i] = text.isEmpty() ? juce::File() : juce::File (text);
+        folder = text.isEmpty() ? juce::File() : juce::File (text);
 
-        if (formatFolders[i].getFullPathName().isNotEmpty() && ! pathExists (formatFolders[i]))
-            formatFolders[i].createDirectory();
+        if (folder.getFullPathName().isNotEmpty() && ! pathExists (folder))
+            folder.createDirectory();
     }
 }
 
@@ -330,7 +134,7 @@ bool storeFolder (const juce::File& file,
     if (file.exists())
         element = read (file);
     else
-        element = createDefault (defaultFolderPaths);
+        element = SettingsText::createDefault (defaultFolderPaths);
 
     if (element == nullptr)
         return false;

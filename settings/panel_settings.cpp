@@ -1,26 +1,27 @@
 #include "settings/panel_settings.h"
 
-#include "installer/PluginFormat.h"
+#include "installer/core/PluginFormat.h"
+#include "installer/core/ProductInfo.h"
 #include "settings/SettingsFile.h"
 #include "theme/Palette.h"
 
-const char* const panel_settings::explanationText =
-    "Destinations used by all Quillfen installers. Please note that each format defaults to the 'correct' "
-    "destination as determined by the entity in charge of that format. We recommend leaving these paths as-is. "
-    "Otherwise, your mileage can and will vary.";
+juce::String panel_settings::getExplanationText()
+{
+    return juce::String ("Destinations used by all ") + MakerInfo::makerName
+           + " installers. Please note that each format defaults to the 'correct' "
+             "destination as determined by the entity in charge of that format. We recommend leaving these paths as-is. "
+             "Otherwise, your mileage can and will vary.";
+}
 
 panel_settings::panel_settings (const juce::File& file, PathCallback callback)
     : settingsFile (file),
       onPathChanged (std::move (callback))
 {
-    for (int i = 0; i < PluginFormat::count; ++i)
-        formatKeys.add ({ PluginFormat::get (i).formatName, PluginFormat::get (i).settingsKey });
-
     const auto settings = SettingsFile::read (settingsFile);
 
     closeButton = createCloseButton();
 
-    for (int i = 0; i < formatKeys.size(); ++i)
+    for (int i = 0; i < PluginFormat::count; ++i)
     {
         auto editor = std::make_unique<juce::TextEditor>();
         editor->setReadOnly (true);
@@ -30,7 +31,7 @@ panel_settings::panel_settings (const juce::File& file, PathCallback callback)
         editor->setColour (juce::TextEditor::textColourId, Palette::textMuted);
 
         // Shown as the file has it, so a path written by another installer is not rewritten here.
-        const auto shown = settings != nullptr ? settings->getStringAttribute (formatKeys[i].second) : juce::String();
+        const auto shown = settings != nullptr ? settings->getStringAttribute (PluginFormat::get (i).settingsKey) : juce::String();
         editor->setText (shown, false);
         editor->applyColourToAllText (Palette::textMuted, true);
 
@@ -51,7 +52,7 @@ void panel_settings::paint (juce::Graphics& g)
     paintFrame (g, "SETTINGS");
     paintCloseControl (g, *closeButton);
 
-    for (int i = 0; i < formatKeys.size(); ++i)
+    for (int i = 0; i < PluginFormat::count; ++i)
     {
         const auto field = pathEditors[(size_t) i]->getBounds();
         const auto& browse = *browseButtons[(size_t) i];
@@ -59,7 +60,7 @@ void panel_settings::paint (juce::Graphics& g)
 
         g.setColour (Palette::textMuted);
         g.setFont (g.getCurrentFont().withHeight (2.5f * u));
-        g.drawText (formatKeys[i].first,
+        g.drawText (PluginFormat::get (i).formatName,
                     juce::Rectangle<float> (4.0f * u, (float) field.getY(), 16.0f * u, (float) field.getHeight()),
                     juce::Justification::centredLeft,
                     true);
@@ -73,7 +74,7 @@ void panel_settings::paint (juce::Graphics& g)
 
     g.setColour (Palette::textMuted.withAlpha ((juce::uint8) 0xb2));
     g.setFont (g.getCurrentFont().withHeight (2.5f * u));
-    g.drawFittedText (explanationText,
+    g.drawFittedText (getExplanationText(),
                       juce::roundToInt (4.0f * u),
                       juce::roundToInt (50.0f * u),
                       juce::roundToInt (92.0f * u),
@@ -112,7 +113,7 @@ void panel_settings::buttonClicked (juce::Button* button)
     {
         const auto row = name.substring (6).initialSectionContainingOnly ("0123456789").getIntValue();
 
-        if (juce::isPositiveAndBelow (row, formatKeys.size()))
+        if (juce::isPositiveAndBelow (row, PluginFormat::count))
             chooseFolder (row);
     }
 }
@@ -125,7 +126,7 @@ void panel_settings::chooseFolder (int row)
 
     // Replacing the chooser destroys the previous one, and with it that dialog's
     // completion: a superseded dialog never writes a folder.
-    folderChooser = std::make_unique<juce::FileChooser> ("Choose the " + formatKeys[row].first + " install folder",
+    folderChooser = std::make_unique<juce::FileChooser> ("Choose the " + juce::String (PluginFormat::get (row).formatName) + " install folder",
                                                          startingFolder,
                                                          juce::String(),
                                                          true,
@@ -139,11 +140,11 @@ void panel_settings::chooseFolder (int row)
 
 void panel_settings::saveFolderSetting (int row, const juce::File& result)
 {
-    if (result == juce::File() || ! juce::isPositiveAndBelow (row, formatKeys.size()))
+    if (result == juce::File() || ! juce::isPositiveAndBelow (row, PluginFormat::count))
         return;
 
     const auto path = result.getFullPathName();
-    const auto& key = formatKeys[row].second;
+    const juce::String key (PluginFormat::get (row).settingsKey);
 
     pathEditors[(size_t) row]->setText (path, false);
 

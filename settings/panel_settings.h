@@ -28,7 +28,7 @@ public:
     juce::FileChooser* getFolderChooser() noexcept { return folderChooser.get(); }
 
     /** The text under the rows. */
-    static const char* const explanationText;
+    static juce::String getExplanationText();
 
 private:
     /** Opens the folder dialog for a row, starting at the folder it shows when that exists. */
@@ -36,7 +36,6 @@ private:
 
     juce::File settingsFile;
     PathCallback onPathChanged;
-    juce::Array<std::pair<juce::String, juce::String>> formatKeys;
     std::vector<std::unique_ptr<juce::TextEditor>> pathEditors;
     std::vector<std::unique_ptr<juce::TextButton>> browseButtons;
     std::unique_ptr<juce::FileChooser> folderChooser;

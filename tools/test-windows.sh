@@ -41,4 +41,4 @@ if [ ! -x "$linux_exe" ]; then
 fi
 
 echo "-- running it under Wine"
-bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" "$root/build-win/qf_image_standins_check.exe"
+bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" "$root/build-win/tests/windows/qf_image_standins_check.exe"

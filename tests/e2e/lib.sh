@@ -35,6 +35,7 @@ qf_log() { printf '%s\n' "$*" >&2; }
 qf_begin() {
     QF_EXE=$1
     QF_OUT=$2
+    QF_PRODUCT_INFO=${QF_PRODUCT_INFO:-$(cd "$(dirname "$QF_EXE")/../../generated/installer/core" && pwd)/ProductInfo.h}
     local screen=${3:-1280x1024}
 
     [ -x "$QF_EXE" ] || { qf_log "not an executable: $QF_EXE"; exit 1; }
@@ -557,9 +558,10 @@ qf_screen_shown() {
     qf_pixel_is "$(qf_u 98.5)" "$(qf_u 98.5)" "$(qf_blend "$QF_TEXT_MUTED" 0.5)" 6
 }
 
-# qf_product_constant NAME: a build-time constant of installer/ProductInfo.h.
+# qf_product_constant NAME: a build-time constant of the product header that CMake
+# generates beside the executable's build, or the one QF_PRODUCT_INFO names.
 qf_product_constant() {
-    sed -n "s/.* $1 = \"\\(.*\\)\";.*/\\1/p" "$QF_SOURCE_DIR/installer/ProductInfo.h" | head -n 1
+    sed -n "s/.* $1 = \"\\(.*\\)\";.*/\\1/p" "$QF_PRODUCT_INFO" | head -n 1
 }
 
 # qf_standin_calls: how many addresses the xdg-open stand-in received.

@@ -50,13 +50,18 @@ target() {
     clang++-14 "${flags[@]}" -I"$root" -Wall -Wextra "$@" -lz -ldl -lpthread -o "$build/$name"
 }
 
-target fuzz_pe_version "$root/tests/fuzz/fuzz_pe_version.cpp" "$root/installer/PeVersion.cpp" "$build/juce_core.o" & pids+=($!)
+target fuzz_pe_version "$root/tests/fuzz/fuzz_pe_version.cpp" "$root/platform/PeVersion.cpp" "$build/juce_core.o" & pids+=($!)
 
-target fuzz_settings_read "$root/tests/fuzz/fuzz_settings_read.cpp" "$root/tests/fuzz/SettingsReadStubs.cpp" \
-    "$root/settings/SettingsFile.cpp" "$build/juce_core.o" & pids+=($!)
+# The settings text stands on the format table and the product header, which CMake makes;
+# reading never uses the header's values, so its placeholders are filled with a stand-in.
+generated="$build/generated"
+mkdir -p "$generated/installer/core"
+sed -e 's/@[A-Z_]*@/x/g' "$root/installer/core/ProductInfo.h.in" >"$generated/installer/core/ProductInfo.h"
+target fuzz_settings_read -I"$generated" "$root/tests/fuzz/fuzz_settings_read.cpp" "$root/settings/SettingsText.cpp" \
+    "$root/settings/SettingsCheck.cpp" "$root/installer/core/PluginFormat.cpp" "$build/juce_core.o" & pids+=($!)
 
 target fuzz_changelog "${graphics_flags[@]}" "$root/tests/fuzz/fuzz_changelog.cpp" \
-    "$root/panels/ChangelogFormatter.cpp" "$build/juce_graphics.o" "$build/juce_events.o" "$build/juce_core.o" \
+    "$root/panels/ChangelogParser.cpp" "$root/panels/ChangelogStyle.cpp" "$build/juce_graphics.o" "$build/juce_events.o" "$build/juce_core.o" \
     $(pkg-config --libs freetype2 fontconfig libpng libjpeg) & pids+=($!)
 
 wait_all

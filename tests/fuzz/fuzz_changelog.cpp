@@ -3,7 +3,7 @@
 // The styled text must hold exactly the line's characters less the emphasis markers taken out.
 // build_fuzzers.sh next to this file builds it.
 
-#include "panels/ChangelogFormatter.h"
+#include "panels/ChangelogStyle.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 // four decimal numbers joined by dots, without a crash or a read out of bounds.
 // run_fuzz_pe_version.sh next to this file builds and runs it.
 
-#include "../../installer/PeVersion.h"
+#include "platform/PeVersion.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -1,18 +1,14 @@
-// libFuzzer target for reading the shared settings file: any bytes as the file. A file the
+// libFuzzer target for reading the shared settings file: any bytes as its content. A file the
 // guards refuse must give nothing; one they accept goes to JUCE's parser, which must neither
 // crash nor nest deeper than the guards allow. Whatever is read must survive the settings
 // panel's save: the element written back is accepted again and keeps every root attribute.
 // build_fuzzers.sh next to this file builds it.
 
-#include "settings/SettingsFile.h"
-
-#include <cstdlib>
-#include <unistd.h>
+#include "settings/SettingsCheck.h"
+#include "settings/SettingsText.h"
 
 namespace
 {
-juce::File scratchFile;
-
 void check (bool condition)
 {
     if (! condition)
@@ -53,43 +49,29 @@ int getDepth (const juce::XmlElement& root)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // The file lives in a private folder below TMPDIR, never in the user's settings.
-    const char* base = std::getenv ("TMPDIR");
-    std::string pattern = std::string (base != nullptr && *base == '/' ? base : "/tmp") + "/fuzz_settings_XXXXXX";
-
-    if (mkdtemp (pattern.data()) == nullptr)
-        std::abort();
-
-    scratchFile = juce::File (juce::String (pattern)).getChildFile (SettingsFile::fileName);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const juce::MemoryBlock bytes (data, size);
-    const bool acceptable = SettingsFile::isAcceptableText (bytes);
+    const bool acceptable = SettingsCheck::isAcceptableText (bytes);
 
-    check (scratchFile.replaceWithData (data, size));
-    const auto element = SettingsFile::read (scratchFile);
+    const auto element = SettingsText::parse (bytes);
 
-    // read() must never hand the parser a text the guards refuse.
+    // parse() must never hand the parser a text the guards refuse.
     check (acceptable || element == nullptr);
 
     if (element == nullptr)
         return 0;
 
-    check (getDepth (*element) <= SettingsFile::maximumNestingDepth);
+    check (getDepth (*element) <= SettingsCheck::maximumNestingDepth);
 
     juce::MemoryOutputStream written;
     element->writeTo (written, {});
 
-    if ((juce::int64) written.getDataSize() > SettingsFile::maximumFileSize)
+    if ((juce::int64) written.getDataSize() > SettingsCheck::maximumFileSize)
         return 0;
 
     const auto writtenBytes = written.getMemoryBlock();
-    check (SettingsFile::isAcceptableText (writtenBytes));
+    check (SettingsCheck::isAcceptableText (writtenBytes));
 
     const auto reread = juce::parseXML (written.toUTF8());
     check (reread != nullptr && sameRootAttributes (*element, *reread));

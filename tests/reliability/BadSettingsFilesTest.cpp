@@ -4,6 +4,7 @@
 #include "../TestSupport.h"
 #include "installer/MainComponent.h"
 #include "platform/DefaultFolders.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
             if (c.vst3Folder.isEmpty())
             {
                 for (int i = 0; i < PluginFormat::count; ++i)
-                    EXPECT_EQ (screen.getFormatFolder (i), getDefaultPluginFolder (i)) << PluginFormat::get (i).formatName;
+                    EXPECT_EQ (screen.getFormatFolder (i), getDefaultPluginFolder (PluginFormat::get (i).formatName)) << PluginFormat::get (i).formatName;
             }
             else
             {
@@ -144,11 +145,11 @@ TEST (BadSettingsFiles, TheGuardsAcceptEveryFormARealFileTakesAndRefuseWhatThePa
     for (const auto& [text, acceptable] : cases)
     {
         SCOPED_TRACE (text);
-        EXPECT_EQ (SettingsFile::isAcceptableText ({ text, std::strlen (text) }), acceptable);
+        EXPECT_EQ (SettingsCheck::isAcceptableText ({ text, std::strlen (text) }), acceptable);
     }
 
-    const auto limit = SettingsFile::maximumNestingDepth;
+    const auto limit = SettingsCheck::maximumNestingDepth;
     const auto atLimit = tags (limit), overLimit = tags (limit + 1);
-    EXPECT_TRUE (SettingsFile::isAcceptableText ({ atLimit.toRawUTF8(), atLimit.getNumBytesAsUTF8() }));
-    EXPECT_FALSE (SettingsFile::isAcceptableText ({ overLimit.toRawUTF8(), overLimit.getNumBytesAsUTF8() }));
+    EXPECT_TRUE (SettingsCheck::isAcceptableText ({ atLimit.toRawUTF8(), atLimit.getNumBytesAsUTF8() }));
+    EXPECT_FALSE (SettingsCheck::isAcceptableText ({ overLimit.toRawUTF8(), overLimit.getNumBytesAsUTF8() }));
 }

@@ -4,10 +4,12 @@
 
 #include "../TestSupport.h"
 #include "ChildProcess.h"
-#include "installer/InstallEngine.h"
-#include "installer/InstalledState.h"
 #include "installer/MainComponent.h"
+#include "installer/core/Detection.h"
+#include "installer/core/InstallEngine.h"
+#include "resources/EmbeddedResources.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ struct Reference
 private:
     Reference()
     {
-        const auto archives = InstallEngine::getEmbeddedArchives();
+        const auto archives = EmbeddedResources::getFormatArchives();
 
         for (int i = 0; i < PluginFormat::count; ++i)
         {
@@ -64,7 +66,7 @@ private:
             oldTree[(size_t) i] = snapshotTree (oldFolder.get());
 
             const auto& archive = archives[(size_t) i];
-            InstallEngine::installBundle (archive.data, archive.size, bundleIn (newFolder.get(), i));
+            InstallEngine::installBundle (archive, bundleIn (newFolder.get(), i));
             newTree[(size_t) i] = snapshotTree (newFolder.get());
         }
     }
@@ -80,7 +82,7 @@ struct Destinations
         for (int i = 0; i < PluginFormat::count; ++i)
             paths.add (folder (i).getFullPathName());
 
-        SettingsFile::write (*SettingsFile::createDefault (paths), home.settingsFile());
+        SettingsFile::write (*SettingsText::createDefault (paths), home.settingsFile());
     }
 
     juce::File folder (int format) const { return home.root[PluginFormat::get (format).formatName]; }
@@ -241,7 +243,7 @@ TEST (InstallFaults, AKilledPassIsRecoveredToWholeBundlesAndTheNextPassCompletes
         ++outcomes[states.joinIntoString (" ")];
 
         std::array<bool, PluginFormat::count> selected { true, true, true };
-        EXPECT_TRUE (InstallEngine::runPass (selected, bundles, InstallEngine::getEmbeddedArchives(), false).succeeded());
+        EXPECT_TRUE (InstallEngine::runPass (selected, bundles, EmbeddedResources::getFormatArchives(), false).succeeded());
 
         for (int i = 0; i < PluginFormat::count; ++i)
             EXPECT_EQ (destinations.state (i), "new") << PluginFormat::get (i).formatName << " after the next pass";

@@ -13,6 +13,7 @@
 // The parent sets HOME, XDG_CONFIG_HOME and TMPDIR to its own temporary folders.
 
 #include "installer/MainComponent.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsFile.h"
 #include "settings/panel_settings.h"
 
@@ -98,7 +99,7 @@ juce::MemoryBlock readOpenedFile (const juce::File& file)
 // mixed one is not, or does not parse at all.
 bool isWholeFile (const juce::MemoryBlock& bytes, juce::StringPairArray& fixedValues)
 {
-    const auto element = SettingsFile::isAcceptableText (bytes) ? juce::parseXML (bytes.toString()) : nullptr;
+    const auto element = SettingsCheck::isAcceptableText (bytes) ? juce::parseXML (bytes.toString()) : nullptr;
 
     if (element == nullptr)
         return false;

@@ -4,6 +4,7 @@
 #include "../TestSupport.h"
 #include "ChildProcess.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ TEST (SettingsWriters, TwoWritersAndAReaderNeverSeeAPartialFile)
     const int savesPerWriter = 200;
     FreshHome home;
     const auto file = home.settingsFile();
-    ASSERT_TRUE (SettingsFile::write (*SettingsFile::createDefault (SettingsFile::getDefaultFolderPaths()), file));
+    ASSERT_TRUE (SettingsFile::write (*SettingsText::createDefault (SettingsFile::getDefaultFolderPaths()), file));
     const auto stopFile = home.root["stop"];
 
     ChildProcess reader ({ "read-settings", file.getFullPathName(), stopFile.getFullPathName() });
@@ -44,7 +45,7 @@ TEST (SettingsWriters, TwoWritersAndAReaderNeverSeeAPartialFile)
 
     for (const auto& prefix : prefixes)
     {
-        auto element = SettingsFile::createDefault (SettingsFile::getDefaultFolderPaths());
+        auto element = SettingsText::createDefault (SettingsFile::getDefaultFolderPaths());
         element->setAttribute ("VST3_Path", juce::File (prefix + "/" + juce::String (savesPerWriter - 1)).getFullPathName());
         expected.add (element->toString());
     }

@@ -1,7 +1,7 @@
 #include "installer/MainComponent.h"
 #include "../TestSupport.h"
-#include "installer/ProductInfo.h"
-#include "installer/UrlLauncher.h"
+#include "installer/core/ProductInfo.h"
+#include "platform/UrlLauncher.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>

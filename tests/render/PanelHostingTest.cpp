@@ -1,6 +1,6 @@
 #include "../TestSupport.h"
 #include "installer/MainComponent.h"
-#include "installer/UrlLauncher.h"
+#include "platform/UrlLauncher.h"
 
 #include <gtest/gtest.h>
 

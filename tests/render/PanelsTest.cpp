@@ -1,6 +1,6 @@
 #include "../TestSupport.h"
 #include "BinaryData.h"
-#include "installer/PluginFormat.h"
+#include "installer/core/PluginFormat.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_support.h"
 #include "settings/SettingsFile.h"

@@ -1,5 +1,5 @@
-#include "panels/ChangelogFormatter.h"
 #include "BinaryData.h"
+#include "panels/ChangelogStyle.h"
 #include "panels/panel_changelog.h"
 #include "theme/CustomLookAndFeel.h"
 

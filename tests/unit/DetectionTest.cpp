@@ -1,6 +1,6 @@
+#include "installer/core/Detection.h"
 #include "../TestSupport.h"
-#include "installer/InstalledState.h"
-#include "installer/PluginFormat.h"
+#include "installer/core/PluginFormat.h"
 
 #include <gtest/gtest.h>
 

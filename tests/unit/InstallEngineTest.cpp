@@ -1,6 +1,7 @@
-#include "installer/InstallEngine.h"
+#include "installer/core/InstallEngine.h"
 #include "../TestSupport.h"
-#include "installer/InstalledState.h"
+#include "installer/core/Detection.h"
+#include "resources/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace TestSupport;
 
 namespace
 {
-const auto embedded = InstallEngine::getEmbeddedArchives();
+const auto embedded = EmbeddedResources::getFormatArchives();
 
 juce::File bundleIn (const juce::File& folder, int format, const juce::String& productName = "Fernwick4")
 {
@@ -22,7 +23,7 @@ juce::File bundleIn (const juce::File& folder, int format, const juce::String& p
 
 bool install (int format, const juce::File& bundle)
 {
-    return InstallEngine::installBundle (embedded[(size_t) format].data, embedded[(size_t) format].size, bundle);
+    return InstallEngine::installBundle (embedded[(size_t) format], bundle);
 }
 
 // An old bundle that differs from what the archive installs.
@@ -167,7 +168,7 @@ TEST (InstallEngine, ACorruptEntryIsCaughtByItsChecksumAndTheOldBundleStays)
     }
 
     ASSERT_TRUE (patched);
-    EXPECT_FALSE (InstallEngine::installBundle (zip.getData(), zip.getSize(), bundleIn (root.get(), PluginFormat::VST3)));
+    EXPECT_FALSE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, bundleIn (root.get(), PluginFormat::VST3)));
     EXPECT_EQ (snapshotTree (root.get()), before);
 }
 
@@ -176,7 +177,7 @@ TEST (InstallEngine, EntriesThatWouldLeaveTheBundleAreRefused)
     TemporaryFolder root;
     const auto zip = makeZip ({ { "Fernwick4.vst3\\..\\..\\escaped.txt", "x" } });
 
-    EXPECT_FALSE (InstallEngine::installBundle (zip.getData(), zip.getSize(), bundleIn (root["dest"], PluginFormat::VST3)));
+    EXPECT_FALSE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, bundleIn (root["dest"], PluginFormat::VST3)));
     EXPECT_FALSE (root["escaped.txt"].exists());
     EXPECT_TRUE (listTree (root["dest"]).isEmpty());
 }

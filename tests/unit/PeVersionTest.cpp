@@ -1,6 +1,6 @@
-#include "../../installer/PeVersion.h"
-#include "../../platform/FileVersion.h"
+#include "platform/PeVersion.h"
 #include "../fuzz/PeTestImage.h"
+#include "platform/FileVersion.h"
 
 #include <functional>
 #include <gtest/gtest.h>

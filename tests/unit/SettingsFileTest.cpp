@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 #include "../TestSupport.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ juce::String writeToText (const juce::XmlElement& element)
 juce::String expectedDefaultFile (const juce::StringArray& folders)
 {
     const std::pair<const char*, juce::String> runs[] = {
-        { "Important_Note:", SettingsFile::noteText },
+        { "Important_Note:", SettingsText::getNoteText() },
         { "CLAP_Path", folders[1] },
         { "VST3_Path", folders[0] },
         { "AAX_Path", folders[2] },
@@ -50,7 +51,7 @@ juce::String expectedDefaultFile (const juce::StringArray& folders)
     return text + "/>\r\n";
 }
 
-juce::File folders[PluginFormat::count];
+SettingsFile::Folders folders;
 
 void resetFolders (const TemporaryFolder& root)
 {
@@ -65,7 +66,7 @@ TEST (SettingsFile, TheWindowsDefaultFileMatchesTheGoldenFileByteForByte)
     juce::MemoryBlock golden;
     ASSERT_TRUE (sourceFile ("tests/unit/golden/settings_windows.txt").loadFileAsData (golden));
 
-    const auto written = writeToText (*SettingsFile::createDefault (windowsDefaults));
+    const auto written = writeToText (*SettingsText::createDefault (windowsDefaults));
 
     EXPECT_EQ (written, golden.toString());
     EXPECT_EQ (written, expectedDefaultFile (windowsDefaults));
@@ -138,12 +139,12 @@ TEST (SettingsFile, StartUpReadsTheFoldersTheFileNames)
         {
             if (*expected[i] == 0)
             {
-                EXPECT_TRUE (folders[i].getFullPathName().isEmpty());
+                EXPECT_TRUE (folders[(size_t) i].getFullPathName().isEmpty());
             }
             else
             {
-                EXPECT_EQ (folders[i].getFullPathName(), root[expected[i]].getFullPathName());
-                EXPECT_TRUE (folders[i].isDirectory()); // a folder the file names is created at start-up
+                EXPECT_EQ (folders[(size_t) i].getFullPathName(), root[expected[i]].getFullPathName());
+                EXPECT_TRUE (folders[(size_t) i].isDirectory()); // a folder the file names is created at start-up
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "panels/SupportMail.h"
-#include "installer/ProductInfo.h"
-#include "installer/UrlLauncher.h"
+#include "installer/core/ProductInfo.h"
 #include "panels/panel_support.h"
+#include "platform/UrlLauncher.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@ set -uo pipefail
 WIN_EXE=$1
 LINUX_EXE=$2
 OUT=$3
-STANDINS_EXE=${4:-"$(dirname "$WIN_EXE")/../../qf_image_standins_check.exe"}
+STANDINS_EXE=${4:-"$(dirname "$WIN_EXE")/../../tests/windows/qf_image_standins_check.exe"}
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)

@@ -1,4 +1,4 @@
-#include "installer/InstallState.h"
+#include "installer/core/InstallState.h"
 
 juce::String getInstallStateLabel (InstallState state)
 {

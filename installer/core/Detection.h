@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/InstallState.h"
+#include "installer/core/InstallState.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/PluginFormat.h"
+#include "installer/core/PluginFormat.h"
 
 #include <array>
 #include <juce_core/juce_core.h>
@@ -14,6 +14,13 @@
 */
 namespace InstallEngine
 {
+/** A zip archive in memory, rooted at the bundle's name. */
+struct Archive
+{
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
 /** Where an archive is extracted before it replaces the bundle: ".<bundle>.partial". */
 juce::File getStagingPath (const juce::File& bundle);
 
@@ -29,7 +36,7 @@ juce::File getRemovalPath (const juce::File& bundle);
         staging path is removed and the old bundle is left exactly as it was.
         The destination folder is created when missing.
     */
-bool installBundle (const void* archiveData, size_t archiveSize, const juce::File& bundle);
+bool installBundle (const Archive& archive, const juce::File& bundle);
 
 /** Removes the bundle; true when it is gone (also when there was none). */
 bool uninstallBundle (const juce::File& bundle);
@@ -39,14 +46,6 @@ bool uninstallBundle (const juce::File& bundle);
         deleted when the bundle is there, and a half-removed bundle is deleted.
     */
 void recoverBundle (const juce::File& bundle);
-
-//==============================================================================
-/** An embedded archive. */
-struct Archive
-{
-    const void* data = nullptr;
-    size_t size = 0;
-};
 
 /** The outcome of one pass over the formats. */
 struct PassResult
@@ -68,7 +67,4 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
                     bool uninstall);
-
-/** The three embedded archives, in format order. */
-std::array<Archive, PluginFormat::count> getEmbeddedArchives();
 } // namespace InstallEngine

@@ -1,15 +1,13 @@
-#include "installer/PluginFormat.h"
-
-#include "BinaryData.h"
+#include "installer/core/PluginFormat.h"
 
 namespace PluginFormat
 {
 const Definition& get (int index)
 {
     static const Definition definitions[count] = {
-        { "VST3", "VST3_Path", ".vst3", "Contents/x86_64-win/", BinaryData::vst3_zip, BinaryData::vst3_zipSize, BinaryData::icon_vst3_svg, BinaryData::icon_vst3_svgSize },
-        { "CLAP", "CLAP_Path", ".clap", "", BinaryData::clap_zip, BinaryData::clap_zipSize, BinaryData::icon_clap_svg, BinaryData::icon_clap_svgSize },
-        { "AAX", "AAX_Path", ".aaxplugin", "Contents/x64/", BinaryData::aax_zip, BinaryData::aax_zipSize, BinaryData::icon_aax_svg, BinaryData::icon_aax_svgSize },
+        { "VST3", "VST3_Path", ".vst3", "Contents/x86_64-win/" },
+        { "CLAP", "CLAP_Path", ".clap", "" },
+        { "AAX", "AAX_Path", ".aaxplugin", "Contents/x64/" },
     };
 
     jassert (index >= 0 && index < count);

@@ -1,8 +1,6 @@
-#include "installer/InstallEngine.h"
+#include "installer/core/InstallEngine.h"
 
-#include "installer/ZipCatalog.h"
-
-#include <zlib.h>
+#include "installer/core/ZipCatalog.h"
 
 namespace InstallEngine
 {
@@ -20,96 +18,11 @@ static bool removePath (const juce::File& path)
     return ! path.exists() || path.deleteRecursively();
 }
 
-// Where an entry's bytes begin: past its local header, which repeats the name
-// and may carry an extra field of its own. False when that lies outside the archive.
-static bool findEntryData (const juce::uint8* archive, size_t archiveSize, const ZipCatalog::Entry& entry, size_t& start)
-{
-    constexpr size_t localHeaderSize = 30;
-    const auto offset = (size_t) entry.localHeaderOffset;
-
-    if (offset > archiveSize || archiveSize - offset < localHeaderSize
-        || juce::ByteOrder::littleEndianInt (archive + offset) != 0x04034b50)
-        return false;
-
-    start = offset + localHeaderSize
-            + juce::ByteOrder::littleEndianShort (archive + offset + 26)
-            + juce::ByteOrder::littleEndianShort (archive + offset + 28);
-
-    return start <= archiveSize && (juce::uint64) entry.compressedSize <= (juce::uint64) (archiveSize - start);
-}
-
-// Inflates one entry straight from the archive in memory into the target,
-// chunk by chunk, and checks the bytes against the sizes and CRC-32 of the
-// archive's directory, which JUCE's zip reader never checks.
-static bool extractEntry (const juce::uint8* archive, size_t archiveSize, const ZipCatalog::Entry& entry, const juce::File& target)
-{
-    size_t start = 0;
-
-    if ((entry.method != 0 && entry.method != 8) || ! findEntryData (archive, archiveSize, entry, start))
-        return false;
-
-    if (! target.getParentDirectory().createDirectory())
-        return false;
-
-    // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
-    juce::FileOutputStream out (target, 0);
-
-    if (! out.openedOk())
-        return false;
-
-    const auto* input = archive + start;
-    const auto inputSize = (size_t) entry.compressedSize;
-    const auto expectedSize = (juce::uint64) entry.uncompressedSize;
-    juce::uint64 written = 0;
-    uLong crc = crc32 (0L, nullptr, 0);
-
-    const auto writeChunk = [&] (const Bytef* bytes, size_t numBytes)
-    {
-        written += numBytes;
-        crc = crc32 (crc, bytes, (uInt) numBytes);
-        return written <= expectedSize && out.write (bytes, numBytes);
-    };
-
-    bool ok = true;
-
-    if (entry.method == 0)
-    {
-        ok = writeChunk (input, inputSize);
-    }
-    else
-    {
-        constexpr size_t chunkSize = 1 << 18;
-        juce::HeapBlock<Bytef> buffer (chunkSize);
-        z_stream stream {};
-
-        if (inflateInit2 (&stream, -MAX_WBITS) != Z_OK)
-            return false;
-
-        stream.next_in = const_cast<Bytef*> (input);
-        stream.avail_in = (uInt) inputSize;
-        int status = Z_OK;
-
-        while (ok && status == Z_OK)
-        {
-            stream.next_out = buffer;
-            stream.avail_out = (uInt) chunkSize;
-            status = inflate (&stream, Z_NO_FLUSH);
-            ok = (status == Z_OK || status == Z_STREAM_END) && writeChunk (buffer, chunkSize - stream.avail_out);
-        }
-
-        inflateEnd (&stream);
-        ok = ok && status == Z_STREAM_END;
-    }
-
-    return ok && out.getStatus().wasOk() && written == expectedSize && (juce::uint32) crc == entry.crc32;
-}
-
-static bool extractToStaging (const void* archiveData, size_t archiveSize, const juce::File& staging)
+static bool extractToStaging (const Archive& archive, const juce::File& staging)
 {
     // One private heap copy of the archive at a time, released when this returns.
-    const juce::MemoryBlock copy (archiveData, archiveSize);
-    const auto* archive = static_cast<const juce::uint8*> (copy.getData());
-    const ZipCatalog catalog (archive, archiveSize);
+    const juce::MemoryBlock copy (archive.data, archive.size);
+    const ZipCatalog catalog (copy.getData(), copy.getSize());
 
     if (! catalog.isValid() || catalog.getEntries().empty())
         return false;
@@ -137,7 +50,7 @@ static bool extractToStaging (const void* archiveData, size_t archiveSize, const
             if (! target.createDirectory())
                 return false;
         }
-        else if (! extractEntry (archive, archiveSize, entry, target))
+        else if (! catalog.extractEntry (entry, target))
         {
             return false;
         }
@@ -146,7 +59,7 @@ static bool extractToStaging (const void* archiveData, size_t archiveSize, const
     return true;
 }
 
-bool installBundle (const void* archiveData, size_t archiveSize, const juce::File& bundle)
+bool installBundle (const Archive& archive, const juce::File& bundle)
 {
     if (bundle.getFullPathName().isEmpty())
         return false;
@@ -157,7 +70,7 @@ bool installBundle (const void* archiveData, size_t archiveSize, const juce::Fil
     if (! bundle.getParentDirectory().createDirectory() || ! removePath (staging))
         return false;
 
-    if (! extractToStaging (archiveData, archiveSize, staging))
+    if (! extractToStaging (archive, staging))
     {
         staging.deleteRecursively();
         return false;
@@ -252,7 +165,7 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
         if (uninstall)
             ok = bundle.getFullPathName().isEmpty() || uninstallBundle (bundle);
         else
-            ok = installBundle (archives[(size_t) i].data, archives[(size_t) i].size, bundle);
+            ok = installBundle (archives[(size_t) i], bundle);
 
         if (! ok)
             result.failedFormats.add (i);
@@ -261,15 +174,5 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
     }
 
     return result;
-}
-
-std::array<Archive, PluginFormat::count> getEmbeddedArchives()
-{
-    std::array<Archive, PluginFormat::count> archives;
-
-    for (int i = 0; i < PluginFormat::count; ++i)
-        archives[(size_t) i] = { PluginFormat::get (i).archiveData, (size_t) PluginFormat::get (i).archiveSize };
-
-    return archives;
 }
 } // namespace InstallEngine

@@ -1,4 +1,4 @@
-#include "installer/UrlLauncher.h"
+#include "platform/UrlLauncher.h"
 
 namespace UrlLauncher
 {

@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-/** The entries of a zip archive in memory, read from its central directory:
-    what JUCE's ZipFile does not give (the CRC-32 and the sizes to check the
-    extracted bytes against).
+/** A zip archive in memory, read through its central directory: the entries
+    with what JUCE's ZipFile does not give (the CRC-32 and the sizes), and
+    their extraction checked against them.
+
+    The catalog only looks at the archive's bytes; they must outlive it.
 */
 class ZipCatalog
 {
@@ -26,6 +28,13 @@ public:
     bool isValid() const noexcept { return valid; }
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
 
+    /** Writes the entry's bytes to the target file, creating its folder, and
+        checks them against the entry's sizes and CRC-32. False when the entry
+        is stored in another way than stored or deflated, its data lies outside
+        the archive, a write fails, or the bytes do not match.
+    */
+    bool extractEntry (const Entry& entry, const juce::File& target) const;
+
     /** Splits an entry name at backslashes and slashes into folder levels.
         Empty for a name that could leave the target folder or is not a
         relative path ("..", ".", empty levels, a drive or an absolute path).
@@ -33,6 +42,11 @@ public:
     static juce::StringArray splitEntryPath (const juce::String& name);
 
 private:
+    /** Where the entry's bytes begin, past its local header; false when outside the archive. */
+    bool findEntryData (const Entry& entry, size_t& start) const;
+
+    const juce::uint8* data = nullptr;
+    size_t size = 0;
     std::vector<Entry> entries;
     bool valid = false;
 };

@@ -8,9 +8,9 @@
 */
 namespace UrlLauncher
 {
-    /** Opens the address; a failure is not reported. */
-    void open (const juce::URL& url);
+/** Opens the address; a failure is not reported. */
+void open (const juce::URL& url);
 
-    /** Replaces the system launcher (pass nullptr to restore it). */
-    void setHandler (std::function<void (const juce::URL&)> handler);
+/** Replaces the system launcher (pass nullptr to restore it). */
+void setHandler (std::function<void (const juce::URL&)> handler);
 } // namespace UrlLauncher

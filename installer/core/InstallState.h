@@ -6,8 +6,8 @@
 enum class InstallState
 {
     notInstalled, ///< no bundle at the bundle path
-    installed,    ///< installed in the product version or newer, or of unknown version
-    needsUpdate   ///< installed in an older version
+    installed, ///< installed in the product version or newer, or of unknown version
+    needsUpdate ///< installed in an older version
 };
 
 /** "NOT INSTALLED", "INSTALLED" or "NEEDS UPDATE". */

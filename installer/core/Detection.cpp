@@ -1,6 +1,6 @@
-#include "installer/InstalledState.h"
+#include "installer/core/Detection.h"
 
-#include "installer/PluginFormat.h"
+#include "installer/core/PluginFormat.h"
 #include "platform/FileVersion.h"
 
 juce::File makeBundleFile (const juce::File& folder, const juce::String& productName, int formatIndex)

@@ -1,5 +1,5 @@
-# The Windows side of qf_core, for the mingw-w64 cross build (included by
-# QfCore.cmake when WIN32).
+# The Windows side of qf_core, for the mingw-w64 cross build (included by the
+# top-level CMakeLists.txt when WIN32).
 
 # mingw has no DirectWrite headers JUCE can use: fonts go through GDI.
 target_compile_definitions (qf_core PUBLIC JUCE_USE_DIRECTWRITE=0)
@@ -12,11 +12,6 @@ target_include_directories (qf_core PRIVATE "${CMAKE_CURRENT_LIST_DIR}/mingw")
 target_sources (qf_core PRIVATE
     "${CMAKE_CURRENT_LIST_DIR}/mingw/png_standin.c"
     "${CMAKE_CURRENT_LIST_DIR}/mingw/jpeg_standin.c")
-
-# A console program that drives JUCE's image loaders into the stand-ins; the
-# Windows stage runs it under Wine.
-add_executable (qf_image_standins_check EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/tests/windows/image_standins_check.cpp")
-target_link_libraries (qf_image_standins_check PRIVATE qf_core)
 
 # The static zlib, not its import library: the executable ships no DLLs.
 find_library (QF_MINGW_ZLIB NAMES libz.a REQUIRED)

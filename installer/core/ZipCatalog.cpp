@@ -1,0 +1,181 @@
+#include "installer/core/ZipCatalog.h"
+
+#include <zlib.h>
+
+namespace
+{
+constexpr size_t endRecordSize = 22;
+constexpr size_t centralHeaderSize = 46;
+constexpr size_t localHeaderSize = 30;
+
+juce::uint32 readLE32 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
+juce::uint32 readLE16 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianShort (p); }
+} // namespace
+
+ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize)
+    : data (static_cast<const juce::uint8*> (archiveData)),
+      size (archiveSize)
+{
+    if (data == nullptr || size < endRecordSize)
+        return;
+
+    // The end record sits within the last 64 KB + 22 bytes (its comment is at most 64 KB).
+    const size_t lowest = size > 65535 + endRecordSize ? size - 65535 - endRecordSize : 0;
+    size_t endPos = size - endRecordSize;
+    bool found = false;
+
+    for (;;)
+    {
+        if (readLE32 (data + endPos) == 0x06054b50)
+        {
+            found = true;
+            break;
+        }
+
+        if (endPos == lowest)
+            break;
+
+        --endPos;
+    }
+
+    if (! found)
+        return;
+
+    const auto numEntries = readLE16 (data + endPos + 10);
+    const auto directorySize = (size_t) readLE32 (data + endPos + 12);
+    const auto directoryOffset = (size_t) readLE32 (data + endPos + 16);
+
+    if (directoryOffset > endPos || directorySize > endPos - directoryOffset)
+        return;
+
+    size_t pos = directoryOffset;
+    const size_t end = directoryOffset + directorySize;
+
+    for (juce::uint32 i = 0; i < numEntries; ++i)
+    {
+        if (end - pos < centralHeaderSize || readLE32 (data + pos) != 0x02014b50)
+            return;
+
+        const auto* header = data + pos;
+        const auto nameLength = (size_t) readLE16 (header + 28);
+        const auto extraLength = (size_t) readLE16 (header + 30);
+        const auto commentLength = (size_t) readLE16 (header + 32);
+        const auto recordSize = centralHeaderSize + nameLength + extraLength + commentLength;
+
+        if (recordSize > end - pos)
+            return;
+
+        Entry entry;
+        entry.method = (int) readLE16 (header + 10);
+        entry.crc32 = readLE32 (header + 16);
+        entry.compressedSize = (juce::int64) readLE32 (header + 20);
+        entry.uncompressedSize = (juce::int64) readLE32 (header + 24);
+        entry.localHeaderOffset = (juce::int64) readLE32 (header + 42);
+        entry.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (header + centralHeaderSize), (int) nameLength);
+        entry.isDirectory = entry.name.endsWithChar ('\\') || entry.name.endsWithChar ('/');
+        entries.push_back (std::move (entry));
+
+        pos += recordSize;
+    }
+
+    valid = true;
+}
+
+// The local header repeats the name and may carry an extra field of its own.
+bool ZipCatalog::findEntryData (const Entry& entry, size_t& start) const
+{
+    const auto offset = (size_t) entry.localHeaderOffset;
+
+    if (offset > size || size - offset < localHeaderSize || readLE32 (data + offset) != 0x04034b50)
+        return false;
+
+    start = offset + localHeaderSize + readLE16 (data + offset + 26) + readLE16 (data + offset + 28);
+
+    return start <= size && (juce::uint64) entry.compressedSize <= (juce::uint64) (size - start);
+}
+
+// Inflates the entry straight from the archive in memory into the target,
+// chunk by chunk, and checks the bytes against the sizes and CRC-32 of the
+// archive's directory, which JUCE's zip reader never checks.
+bool ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) const
+{
+    size_t start = 0;
+
+    if ((entry.method != 0 && entry.method != 8) || ! findEntryData (entry, start))
+        return false;
+
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
+    juce::FileOutputStream out (target, 0);
+
+    if (! out.openedOk())
+        return false;
+
+    const auto* input = data + start;
+    const auto inputSize = (size_t) entry.compressedSize;
+    const auto expectedSize = (juce::uint64) entry.uncompressedSize;
+    juce::uint64 written = 0;
+    uLong crc = crc32 (0L, nullptr, 0);
+
+    const auto writeChunk = [&] (const Bytef* bytes, size_t numBytes)
+    {
+        written += numBytes;
+        crc = crc32 (crc, bytes, (uInt) numBytes);
+        return written <= expectedSize && out.write (bytes, numBytes);
+    };
+
+    bool ok = true;
+
+    if (entry.method == 0)
+    {
+        ok = writeChunk (input, inputSize);
+    }
+    else
+    {
+        constexpr size_t chunkSize = 1 << 18;
+        juce::HeapBlock<Bytef> buffer (chunkSize);
+        z_stream stream {};
+
+        if (inflateInit2 (&stream, -MAX_WBITS) != Z_OK)
+            return false;
+
+        stream.next_in = const_cast<Bytef*> (input);
+        stream.avail_in = (uInt) inputSize;
+        int status = Z_OK;
+
+        while (ok && status == Z_OK)
+        {
+            stream.next_out = buffer;
+            stream.avail_out = (uInt) chunkSize;
+            status = inflate (&stream, Z_NO_FLUSH);
+            ok = (status == Z_OK || status == Z_STREAM_END) && writeChunk (buffer, chunkSize - stream.avail_out);
+        }
+
+        inflateEnd (&stream);
+        ok = ok && status == Z_STREAM_END;
+    }
+
+    return ok && out.getStatus().wasOk() && written == expectedSize && (juce::uint32) crc == entry.crc32;
+}
+
+juce::StringArray ZipCatalog::splitEntryPath (const juce::String& name)
+{
+    auto trimmed = name;
+
+    while (trimmed.endsWithChar ('\\') || trimmed.endsWithChar ('/'))
+        trimmed = trimmed.dropLastCharacters (1);
+
+    juce::StringArray levels;
+    levels.addTokens (trimmed, "\\/", {});
+
+    if (levels.isEmpty())
+        return {};
+
+    for (const auto& level : levels)
+        if (level.isEmpty() || level == "." || level == ".." || level.containsChar (':'))
+            return {};
+
+    return levels;
+}
