@@ -18,14 +18,37 @@ static bool removePath (const juce::File& path)
     return ! path.exists() || path.deleteRecursively();
 }
 
-static bool extractToStaging (const Archive& archive, const juce::File& staging)
+juce::String describeFailure (Failure failure)
+{
+    switch (failure)
+    {
+        case Failure::none:
+            break;
+        case Failure::noDestination:
+            return "it has no destination folder";
+        case Failure::cannotCreateFolder:
+            return "the folder cannot be created";
+        case Failure::writeFailed:
+            return "the disk is full or a write was refused";
+        case Failure::damagedArchive:
+            return "the archive is damaged";
+        case Failure::cannotReplace:
+            return "the old bundle cannot be replaced";
+        case Failure::cannotRemove:
+            return "the bundle cannot be removed";
+    }
+
+    return {};
+}
+
+static Failure extractToStaging (const Archive& archive, const juce::File& staging)
 {
     // One private heap copy of the archive at a time, released when this returns.
     const juce::MemoryBlock copy (archive.data, archive.size);
     const ZipCatalog catalog (copy.getData(), copy.getSize());
 
     if (! catalog.isValid() || catalog.getEntries().empty())
-        return false;
+        return Failure::damagedArchive;
 
     juce::String root;
 
@@ -34,13 +57,13 @@ static bool extractToStaging (const Archive& archive, const juce::File& staging)
         auto levels = ZipCatalog::splitEntryPath (entry.name);
 
         if (levels.isEmpty())
-            return false;
+            return Failure::damagedArchive;
 
         // Every entry lies below the one root, the bundle, which becomes the staging path.
         if (root.isEmpty())
             root = levels[0];
         else if (levels[0] != root)
-            return false;
+            return Failure::damagedArchive;
 
         levels.remove (0);
         const auto target = levels.isEmpty() ? staging : staging.getChildFile (levels.joinIntoString ("/"));
@@ -48,32 +71,35 @@ static bool extractToStaging (const Archive& archive, const juce::File& staging)
         if (entry.isDirectory)
         {
             if (! target.createDirectory())
-                return false;
+                return Failure::writeFailed;
         }
-        else if (! catalog.extractEntry (entry, target))
+        else if (const auto extraction = catalog.extractEntry (entry, target); extraction != ZipCatalog::Extraction::written)
         {
-            return false;
+            return extraction == ZipCatalog::Extraction::damaged ? Failure::damagedArchive : Failure::writeFailed;
         }
     }
 
-    return true;
+    return Failure::none;
 }
 
-bool installBundle (const Archive& archive, const juce::File& bundle)
+Outcome installBundle (const Archive& archive, const juce::File& bundle)
 {
     if (bundle.getFullPathName().isEmpty())
-        return false;
+        return { Failure::noDestination };
 
     const auto staging = getStagingPath (bundle);
     const auto aside = getAsidePath (bundle);
 
-    if (! bundle.getParentDirectory().createDirectory() || ! removePath (staging))
-        return false;
+    if (! bundle.getParentDirectory().createDirectory())
+        return { Failure::cannotCreateFolder };
 
-    if (! extractToStaging (archive, staging))
+    if (! removePath (staging))
+        return { Failure::writeFailed };
+
+    if (const auto failure = extractToStaging (archive, staging); failure != Failure::none)
     {
         staging.deleteRecursively();
-        return false;
+        return { failure };
     }
 
     const bool hadBundle = bundle.exists();
@@ -81,7 +107,7 @@ bool installBundle (const Archive& archive, const juce::File& bundle)
     if (hadBundle && (! removePath (aside) || ! bundle.moveFileTo (aside)))
     {
         staging.deleteRecursively();
-        return false;
+        return { Failure::cannotReplace };
     }
 
     if (! staging.moveFileTo (bundle))
@@ -90,27 +116,27 @@ bool installBundle (const Archive& archive, const juce::File& bundle)
             aside.moveFileTo (bundle);
 
         staging.deleteRecursively();
-        return false;
+        return { Failure::cannotReplace };
     }
 
     // The new bundle is in place; an aside copy that will not go is cleared at the next start.
     if (hadBundle)
         aside.deleteRecursively();
 
-    return true;
+    return {};
 }
 
-bool uninstallBundle (const juce::File& bundle)
+Outcome uninstallBundle (const juce::File& bundle)
 {
     if (bundle.getFullPathName().isEmpty() || ! bundle.exists())
-        return true;
+        return {};
 
     const auto removal = getRemovalPath (bundle);
 
-    if (! removePath (removal) || ! bundle.moveFileTo (removal))
-        return false;
+    if (! removePath (removal) || ! bundle.moveFileTo (removal) || ! removal.deleteRecursively())
+        return { Failure::cannotRemove };
 
-    return removal.deleteRecursively();
+    return {};
 }
 
 void recoverBundle (const juce::File& bundle)
@@ -160,15 +186,18 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
             continue;
 
         const auto& bundle = bundles[(size_t) i];
-        bool ok = true;
+        Outcome outcome;
 
-        if (uninstall)
-            ok = bundle.getFullPathName().isEmpty() || uninstallBundle (bundle);
-        else
-            ok = installBundle (archives[(size_t) i], bundle);
+        if (! uninstall)
+            outcome = installBundle (archives[(size_t) i], bundle);
+        else if (bundle.getFullPathName().isNotEmpty())
+            outcome = uninstallBundle (bundle);
 
-        if (! ok)
+        if (! outcome.succeeded())
+        {
             result.failedFormats.add (i);
+            result.failures[(size_t) i] = outcome.failure;
+        }
 
         selected[(size_t) i] = false;
     }

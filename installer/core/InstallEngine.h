@@ -21,6 +21,30 @@ struct Archive
     size_t size = 0;
 };
 
+/** Why a format could not be installed or removed. */
+enum class Failure
+{
+    none,
+    noDestination, ///< the format has no destination folder
+    cannotCreateFolder, ///< the destination folder is missing and cannot be created
+    writeFailed, ///< a file could not be created or written: the disk is full, or a write was refused
+    damagedArchive, ///< the archive is not a whole zip archive rooted at one bundle, or a file's bytes do not match it
+    cannotReplace, ///< the old bundle could not be moved aside, or the new one into its place
+    cannotRemove, ///< the bundle could not be moved aside or deleted
+};
+
+/** The reason in the user's terms, e.g. "the folder cannot be created"; empty for none. */
+juce::String describeFailure (Failure failure);
+
+/** What installing or removing one bundle came to. Tests as true when it succeeded. */
+struct Outcome
+{
+    Failure failure = Failure::none;
+
+    bool succeeded() const noexcept { return failure == Failure::none; }
+    explicit operator bool() const noexcept { return succeeded(); }
+};
+
 /** Where an archive is extracted before it replaces the bundle: ".<bundle>.partial". */
 juce::File getStagingPath (const juce::File& bundle);
 
@@ -36,10 +60,10 @@ juce::File getRemovalPath (const juce::File& bundle);
         staging path is removed and the old bundle is left exactly as it was.
         The destination folder is created when missing.
     */
-bool installBundle (const Archive& archive, const juce::File& bundle);
+Outcome installBundle (const Archive& archive, const juce::File& bundle);
 
-/** Removes the bundle; true when it is gone (also when there was none). */
-bool uninstallBundle (const juce::File& bundle);
+/** Removes the bundle; succeeds when it is gone (also when there was none). */
+Outcome uninstallBundle (const juce::File& bundle);
 
 /** Clears what a killed pass left beside the bundle: a staging path is
         removed, an aside copy is put back when the bundle is missing and
@@ -52,6 +76,7 @@ struct PassResult
 {
     bool uninstall = false;
     juce::Array<int> failedFormats; ///< in format order
+    std::array<Failure, PluginFormat::count> failures {}; ///< why each failed format failed; none for the others
 
     bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 

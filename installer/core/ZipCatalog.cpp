@@ -97,21 +97,21 @@ bool ZipCatalog::findEntryData (const Entry& entry, size_t& start) const
 // Inflates the entry straight from the archive in memory into the target,
 // chunk by chunk, and checks the bytes against the sizes and CRC-32 of the
 // archive's directory, which JUCE's zip reader never checks.
-bool ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) const
+ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) const
 {
     size_t start = 0;
 
     if ((entry.method != 0 && entry.method != 8) || ! findEntryData (entry, start))
-        return false;
+        return Extraction::damaged;
 
     if (! target.getParentDirectory().createDirectory())
-        return false;
+        return Extraction::writeFailed;
 
     // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
     juce::FileOutputStream out (target, 0);
 
     if (! out.openedOk())
-        return false;
+        return Extraction::writeFailed;
 
     const auto* input = data + start;
     const auto inputSize = (size_t) entry.compressedSize;
@@ -127,6 +127,7 @@ bool ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) con
     };
 
     bool ok = true;
+    bool damaged = false;
 
     if (entry.method == 0)
     {
@@ -139,7 +140,7 @@ bool ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) con
         z_stream stream {};
 
         if (inflateInit2 (&stream, -MAX_WBITS) != Z_OK)
-            return false;
+            return Extraction::writeFailed;
 
         stream.next_in = const_cast<Bytef*> (input);
         stream.avail_in = (uInt) inputSize;
@@ -150,14 +151,21 @@ bool ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) con
             stream.next_out = buffer;
             stream.avail_out = (uInt) chunkSize;
             status = inflate (&stream, Z_NO_FLUSH);
-            ok = (status == Z_OK || status == Z_STREAM_END) && writeChunk (buffer, chunkSize - stream.avail_out);
+            damaged = status != Z_OK && status != Z_STREAM_END;
+            ok = ! damaged && writeChunk (buffer, chunkSize - stream.avail_out);
         }
 
         inflateEnd (&stream);
-        ok = ok && status == Z_STREAM_END;
+        damaged = damaged || (ok && status != Z_STREAM_END);
     }
 
-    return ok && out.getStatus().wasOk() && written == expectedSize && (juce::uint32) crc == entry.crc32;
+    if (! out.getStatus().wasOk() || (! ok && ! damaged && written <= expectedSize))
+        return Extraction::writeFailed;
+
+    if (damaged || written != expectedSize || (juce::uint32) crc != entry.crc32)
+        return Extraction::damaged;
+
+    return Extraction::written;
 }
 
 juce::StringArray ZipCatalog::splitEntryPath (const juce::String& name)

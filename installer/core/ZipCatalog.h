@@ -28,12 +28,18 @@ public:
     bool isValid() const noexcept { return valid; }
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
 
+    /** What extracting an entry came to. */
+    enum class Extraction
+    {
+        written, ///< the file holds exactly the entry's bytes
+        damaged, ///< stored in another way than stored or deflated, outside the archive, or not matching its size or CRC-32
+        writeFailed ///< the file or its folder could not be created or written
+    };
+
     /** Writes the entry's bytes to the target file, creating its folder, and
-        checks them against the entry's sizes and CRC-32. False when the entry
-        is stored in another way than stored or deflated, its data lies outside
-        the archive, a write fails, or the bytes do not match.
+        checks them against the entry's sizes and CRC-32.
     */
-    bool extractEntry (const Entry& entry, const juce::File& target) const;
+    Extraction extractEntry (const Entry& entry, const juce::File& target) const;
 
     /** Splits an entry name at backslashes and slashes into folder levels.
         Empty for a name that could leave the target folder or is not a

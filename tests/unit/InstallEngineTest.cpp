@@ -23,7 +23,7 @@ juce::File bundleIn (const juce::File& folder, int format, const juce::String& p
 
 bool install (int format, const juce::File& bundle)
 {
-    return InstallEngine::installBundle (embedded[(size_t) format], bundle);
+    return InstallEngine::installBundle (embedded[(size_t) format], bundle).succeeded();
 }
 
 // An old bundle that differs from what the archive installs.
