@@ -1,4 +1,4 @@
-#include "LicenceText.h"
+#include "panels/LicenceText.h"
 
 namespace LicenceText
 {

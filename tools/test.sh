@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds once per configuration and runs every
-# test: the unit and render tests and the window tests (CTest), then the
-# Windows build under Wine and the reliability stage when they are present.
+# test: the include layers, the unit and render tests and the window tests
+# (CTest), then the Windows build under Wine and the reliability stage.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -30,6 +30,16 @@ count_stage() {
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+
+# The layers: every #include points to its own layer or below (and the check catches what it should).
+echo "== Include layers"
+for args in --self-test "$root"; do
+    if /usr/bin/python3 "$root/tools/check_includes.py" $args; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
+done
 
 echo "== Linux build"
 if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >"$logs/configure.log" 2>&1; then

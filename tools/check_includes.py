@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes from a layer above its own.
+
+The program's folders form layers, and every #include must point to the
+file's own layer or one below it, so that the dependencies run one way only
+(docs/architecture.md draws the picture). Where one folder holds two layers,
+the table ranks single files by their path without extension.
+
+    tools/check_includes.py [SOURCE_ROOT]      check the tree, print each fault
+    tools/check_includes.py --self-test        check the checker on small trees
+"""
+import os
+import re
+import sys
+import tempfile
+
+# (path prefix, rank): the longest matching prefix wins. Higher ranks may
+# include lower ones, never the other way round.
+RANKS = [
+    ("platform/", 0),
+    ("installer/core/", 1),
+    ("resources/", 2),
+    ("settings/SettingsCheck", 2),
+    ("settings/SettingsText", 2),
+    ("settings/SettingsFile", 2),
+    ("panels/ChangelogParser", 2),
+    ("panels/SupportMail", 2),
+    ("panels/LicenceText", 2),
+    ("theme/", 3),
+    ("panels/", 4),
+    ("settings/panel_settings", 5),
+    ("installer/", 6),
+    ("app/", 7),
+]
+
+# Headers made by the build, and the layer they stand for.
+GENERATED = {
+    "BinaryData.h": "resources/BinaryData.h",
+}
+
+# The JUCE modules a layer may include: the pure logic and the platform
+# services need no graphics, so they can be tested and fuzzed without them.
+CORE_MODULES = {"juce_core"}
+HIGHEST_CORE_RANK = 2
+
+SOURCE_FOLDERS = ["app", "theme", "installer", "settings", "panels", "platform", "resources"]
+SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".h.in")
+SKIPPED = ("platform/mingw/",)  # stand-ins for system headers, compiled into JUCE's modules only
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def rank_of(path):
+    best = None
+    for prefix, rank in RANKS:
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, rank)
+    return None if best is None else best[1]
+
+
+def source_files(root):
+    for folder in SOURCE_FOLDERS:
+        for base, _, names in os.walk(os.path.join(root, folder)):
+            for name in sorted(names):
+                path = os.path.relpath(os.path.join(base, name), root).replace(os.sep, "/")
+                if path.endswith(SOURCE_SUFFIXES) and not path.startswith(SKIPPED):
+                    yield path
+
+
+def check(root):
+    faults = []
+    for path in source_files(root):
+        own = rank_of(path)
+        if own is None:
+            faults.append(f"{path}: in no layer of the rank table")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                kind, target = match.groups()
+                where = f"{path}:{number}"
+                if kind == "<":
+                    module = target.split("/")[0]
+                    if module.startswith("juce_") and own <= HIGHEST_CORE_RANK and module not in CORE_MODULES:
+                        faults.append(f"{where}: includes <{target}>, but this layer uses juce_core only")
+                    continue
+                if target in GENERATED:
+                    target = GENERATED[target]
+                elif target.startswith(".") or not os.path.exists(os.path.join(root, target)) \
+                        and not os.path.exists(os.path.join(root, target + ".in")):
+                    faults.append(f"{where}: includes \"{target}\", which is not a path from the source root")
+                    continue
+                theirs = rank_of(target)
+                if theirs is None:
+                    faults.append(f"{where}: includes \"{target}\", which is in no layer")
+                elif theirs > own:
+                    faults.append(f"{where}: includes \"{target}\" from a layer above its own ({theirs} > {own})")
+    return faults
+
+
+def self_test():
+    cases = [
+        ("a layer including one below", {"installer/core/A.h": '#include "platform/B.h"\n', "platform/B.h": ""}, 0),
+        ("the core including the screen", {"installer/core/A.h": '#include "installer/Screen.h"\n', "installer/Screen.h": ""}, 1),
+        ("the settings text including its panel", {"settings/SettingsText.cpp": '#include "settings/panel_settings.h"\n', "settings/panel_settings.h": ""}, 1),
+        ("the settings panel including the panel frame", {"settings/panel_settings.cpp": '#include "panels/OverlayPanel.h"\n', "panels/OverlayPanel.h": ""}, 0),
+        ("a relative include", {"platform/A.cpp": '#include "../installer/B.h"\n', "installer/B.h": ""}, 1),
+        ("graphics in the core", {"installer/core/A.h": "#include <juce_graphics/juce_graphics.h>\n"}, 1),
+        ("the embedded data in the core", {"installer/core/A.cpp": '#include "BinaryData.h"\n'}, 1),
+        ("the embedded data in the theme", {"theme/A.cpp": '#include "BinaryData.h"\n'}, 0),
+    ]
+    failed = 0
+    for name, files, expected in cases:
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            found = len(check(root))
+        if found != expected:
+            print(f"self-test FAILED: {name}: {found} faults, expected {expected}")
+            failed += 1
+    return failed
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        failed = self_test()
+        print("include check self-test: " + ("passed" if failed == 0 else f"{failed} failed"))
+        return 1 if failed else 0
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    faults = check(os.path.abspath(root))
+    for fault in faults:
+        print(fault)
+    print(f"include check: {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
