@@ -5,6 +5,7 @@
 
 namespace
 {
+// The embedded icons, parsed and painted as drawables the way the screen shows them.
 struct IconCase
 {
     const char* name;

@@ -11,7 +11,9 @@ using namespace TestSupport;
 namespace
 {
 // The archives, read byte by byte: the install engine and the detection rely on
-// the exact layout, which JUCE's reader would paper over.
+// the exact layout, which JUCE's reader would paper over. This reader is the
+// test's own, not ZipCatalog, so that the header check does not measure the
+// installer's reading against itself.
 
 struct RawEntry
 {

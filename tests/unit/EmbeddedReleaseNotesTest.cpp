@@ -7,6 +7,7 @@
 
 namespace
 {
+// The embedded release notes as a file: encoding, line ends and contents.
 juce::StringArray changelogLines (bool& endsWithLineBreak)
 {
     const juce::String text (BinaryData::CHANGELOG_md, (size_t) BinaryData::CHANGELOG_mdSize);
