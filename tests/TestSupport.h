@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/UrlLauncher.h"
+
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -62,6 +65,32 @@ public:
 private:
     juce::String previousHome, previousConfig;
 };
+
+/** Records every address the screen or a panel hands to the system instead of
+    opening it, for as long as it lives; the system launcher is back afterwards,
+    even when an assertion ends the test early.
+*/
+class CapturedUrls
+{
+public:
+    CapturedUrls()
+    {
+        UrlLauncher::setHandler ([this] (const juce::URL& url)
+                                 { opened.add (url.toString (true)); });
+    }
+
+    ~CapturedUrls() { UrlLauncher::setHandler (nullptr); }
+
+    CapturedUrls (const CapturedUrls&) = delete;
+    CapturedUrls& operator= (const CapturedUrls&) = delete;
+
+    /** Each address as the system would get it, in order. */
+    juce::StringArray opened;
+};
+
+/** Little-endian reads of raw file bytes, as zip archives, PE files and icons store them. */
+inline uint16_t read16 (const uint8_t* p) { return (uint16_t) (p[0] | (p[1] << 8)); }
+inline uint32_t read32 (const uint8_t* p) { return (uint32_t) read16 (p) | ((uint32_t) read16 (p + 2) << 16); }
 
 /** A file of the source tree. */
 inline juce::File sourceFile (const char* relativePath)

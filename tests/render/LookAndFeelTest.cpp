@@ -1,3 +1,4 @@
+#include "RenderSupport.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/Palette.h"
 
@@ -22,13 +23,8 @@ int countLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour
     return count;
 }
 
-class LookAndFeel : public ::testing::Test
+class LookAndFeel : public RenderSupport::WithCustomLookAndFeel
 {
-protected:
-    LookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    ~LookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    CustomLookAndFeel lookAndFeel;
 };
 
 TEST_F (LookAndFeel, ColoursOfTheFrameworksComponents)

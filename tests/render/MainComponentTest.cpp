@@ -1,7 +1,6 @@
 #include "installer/MainComponent.h"
 #include "../TestSupport.h"
 #include "installer/core/ProductInfo.h"
-#include "platform/UrlLauncher.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>
@@ -172,9 +171,7 @@ TEST (MainComponent, ClicksAreDispatchedByExactName)
 {
     FreshHome home;
     MainComponent screen;
-    juce::StringArray opened;
-    UrlLauncher::setHandler ([&opened] (const juce::URL& url)
-                             { opened.add (url.toString (true)); });
+    CapturedUrls urls;
 
     screen.buttonClicked (screen.findButton ("VST3"));
     EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3));
@@ -189,7 +186,7 @@ TEST (MainComponent, ClicksAreDispatchedByExactName)
 
     screen.buttonClicked (screen.findButton ("WEBSITE"));
     screen.buttonClicked (screen.findButton ("MANUAL"));
-    EXPECT_EQ (opened, juce::StringArray ({ ProductInfo::productPageUrl, ProductInfo::manualUrl }));
+    EXPECT_EQ (urls.opened, juce::StringArray ({ ProductInfo::productPageUrl, ProductInfo::manualUrl }));
 
     for (const char* name : { "EULA", "SUPPORT", "SETTINGS", "CHANGES" })
         screen.buttonClicked (screen.findButton (name));
@@ -208,8 +205,7 @@ TEST (MainComponent, ClicksAreDispatchedByExactName)
     }
 
     EXPECT_FALSE (screen.isInstallDone());
-    EXPECT_EQ (opened.size(), 2);
-    UrlLauncher::setHandler (nullptr);
+    EXPECT_EQ (urls.opened.size(), 2);
 }
 
 TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)

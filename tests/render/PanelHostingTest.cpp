@@ -1,6 +1,5 @@
 #include "../TestSupport.h"
 #include "installer/MainComponent.h"
-#include "platform/UrlLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -134,19 +133,16 @@ TEST (PanelHosting, SupportPanelReportsTheScreensProductAndVersion)
 {
     FreshHome home;
     MainComponent screen;
-    juce::StringArray opened;
-    UrlLauncher::setHandler ([&opened] (const juce::URL& url)
-                             { opened.add (url.toString (true)); });
+    CapturedUrls urls;
 
     screen.buttonClicked (screen.findButton ("SUPPORT"));
     auto* support = screen.getSupportPanel();
     EXPECT_EQ (support->productName, "Fernwick4");
     EXPECT_EQ (support->productVersion, "4.2.0");
     click (*support, *support, "MAIL");
-    UrlLauncher::setHandler (nullptr);
 
-    ASSERT_EQ (opened.size(), 1);
-    EXPECT_TRUE (opened[0].contains ("&body=Product%3A%20Fernwick4%204.2.0%0A"));
+    ASSERT_EQ (urls.opened.size(), 1);
+    EXPECT_TRUE (urls.opened[0].contains ("&body=Product%3A%20Fernwick4%204.2.0%0A"));
 }
 
 TEST (PanelHosting, ANewFolderForAKeyChangesOnlyThatFormatsDetection)

@@ -1,5 +1,6 @@
 #include "../TestSupport.h"
 #include "BinaryData.h"
+#include "RenderSupport.h"
 #include "installer/core/PluginFormat.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_support.h"
@@ -17,6 +18,7 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+using namespace RenderSupport;
 using namespace TestSupport;
 
 namespace
@@ -77,22 +79,8 @@ juce::Colour darkest (const juce::Image& image, juce::Rectangle<int> area)
     return result;
 }
 
-juce::Button& findButton (juce::Component& parent, const juce::String& name)
+class PanelPainting : public WithCustomLookAndFeel
 {
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
-            return *button;
-
-    throw std::runtime_error ("no button " + name.toStdString());
-}
-
-class PanelPainting : public ::testing::Test
-{
-protected:
-    PanelPainting() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    ~PanelPainting() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    CustomLookAndFeel lookAndFeel;
 };
 
 TEST_F (PanelPainting, SupportPanelHasNoTitleAndIdleButtonsAtHalfGrey)

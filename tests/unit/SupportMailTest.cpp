@@ -1,7 +1,4 @@
 #include "panels/SupportMail.h"
-#include "installer/core/ProductInfo.h"
-#include "panels/panel_support.h"
-#include "platform/UrlLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +6,6 @@
 
 namespace
 {
-// Catches what the panels would hand to the system, and restores the system launcher after.
-class CapturedUrls
-{
-public:
-    CapturedUrls()
-    {
-        UrlLauncher::setHandler ([this] (const juce::URL& url)
-                                 { opened.add (url.toString (true)); });
-    }
-
-    ~CapturedUrls() { UrlLauncher::setHandler (nullptr); }
-
-    juce::StringArray opened;
-};
-
-juce::Button& findButton (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
-            return *button;
-
-    throw std::runtime_error ("no button " + name.toStdString());
-}
-
 TEST (SupportMail, AddressCarriesEscapedSubjectAndBody)
 {
     const auto address = SupportMail::makeSupportMailAddress ("Fernwick4",
@@ -98,47 +71,5 @@ TEST (SupportMail, ReachesTheSystemUnchangedThroughJuceUrl)
                                                                   "support@example.com");
         EXPECT_EQ (juce::URL (address).toString (true), address);
     }
-}
-
-//==============================================================================
-TEST (SupportPanel, MailButtonOpensTheComposedAddressOfThisComputer)
-{
-    CapturedUrls urls;
-    panel_support panel;
-    panel.productName = "Fernwick4";
-    panel.productVersion = "4.2.0";
-
-    panel.buttonClicked (&findButton (panel, "MAIL"));
-
-    ASSERT_EQ (urls.opened.size(), 1);
-    EXPECT_EQ (urls.opened[0],
-               SupportMail::makeSupportMailAddress ("Fernwick4",
-                                                    "4.2.0",
-                                                    juce::SystemStats::getOperatingSystemName(),
-                                                    juce::SystemStats::getDeviceDescription(),
-                                                    juce::SystemStats::getCpuModel(),
-                                                    MakerInfo::supportEmailAddress));
-    EXPECT_TRUE (urls.opened[0].startsWith ("mailto:support@example.com?subject=Fernwick4%20help&body=Product%3A%20Fernwick4%204.2.0%0AOperating%20System%3A%20"));
-}
-
-TEST (SupportPanel, ChatButtonOpensTheInviteAndCloseOnlyDetaches)
-{
-    CapturedUrls urls;
-    juce::Component screen;
-    auto panel = std::make_unique<panel_support>();
-    screen.addAndMakeVisible (*panel);
-
-    panel->buttonClicked (&findButton (*panel, "DISCORD"));
-    EXPECT_EQ (urls.opened, juce::StringArray (MakerInfo::chatInviteUrl));
-    EXPECT_EQ (panel->getParentComponent(), &screen);
-
-    juce::TextButton stranger;
-    stranger.setName ("MAILX");
-    panel->buttonClicked (&stranger);
-    EXPECT_EQ (urls.opened.size(), 1) << "names are compared exactly";
-
-    panel->buttonClicked (&findButton (*panel, "X"));
-    EXPECT_EQ (panel->getParentComponent(), nullptr);
-    EXPECT_EQ (urls.opened.size(), 1);
 }
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "theme/CustomLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+/** Shared helpers of the render tests. */
+namespace RenderSupport
+{
+/** The direct child button of that name; throws when there is none, which fails the test. */
+inline juce::Button& findButton (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
+            return *button;
+
+    throw std::runtime_error ("no button " + name.toStdString());
+}
+
+/** A fixture whose tests draw and measure with the program's own look and
+    typeface, as the window does; the framework's default is back afterwards.
+*/
+class WithCustomLookAndFeel : public ::testing::Test
+{
+protected:
+    WithCustomLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~WithCustomLookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    CustomLookAndFeel lookAndFeel;
+};
+} // namespace RenderSupport
