@@ -155,14 +155,19 @@ namespace
             return false;
         }
 
-        bool name (Name& result)
+        // Names of elements and attributes are ASCII; an instruction's target may be
+        // any name, as the parser never reads it (it looks only for the "?>").
+        bool name (Name& result, bool anyNonAscii = false)
         {
-            if (! isNameStart (peek()))
+            const auto isAllowedOther = [anyNonAscii] (char c)
+            { return anyNonAscii && (unsigned char) c >= 0x80; };
+
+            if (! isNameStart (peek()) && ! isAllowedOther (peek()))
                 return false;
 
             result.start = position;
 
-            while (position < size && isNameChar (text[position]))
+            while (position < size && (isNameChar (text[position]) || isAllowedOther (text[position])))
                 ++position;
 
             result.length = position - result.start;
@@ -182,7 +187,7 @@ namespace
             position += 2;
             Name target;
 
-            if (! name (target))
+            if (! name (target, true))
                 return false;
 
             const auto* t = text + target.start;
