@@ -44,6 +44,7 @@ TEST (SettingsCheck, AcceptsEveryWellFormedFileTheParserReadsAsWritten)
         { "a comment with an ampersand", "<!-- Tom & Jerry --><a x=\"1\"><!-- <b> & </c> --></a>" },
         { "an instruction after the root", "<a x=\"1\"/>\r\n<?pi data?>\r\n" },
         { "an instruction before markup in an element", "<a><?pi?> <b/><?pi?><!-- c --></a>" },
+        { "an instruction target that is not ASCII", "<a/><?pi\xca\x9e x?>" },
         { "an ampersand and tags in CDATA", "<a><![CDATA[Tom & <Jerry>]]></a>" },
         { "a comment and white space after the root", "<a/><!-- end -->\n\n" },
         { "a byte order mark", "\xef\xbb\xbf<?xml version=\"1.0\"?><a/>" },
