@@ -1,5 +1,7 @@
 #include "settings/SettingsCheck.h"
 
+#include <vector>
+
 namespace SettingsCheck
 {
 static bool isValidUtf8 (const juce::uint8* data, size_t size)
@@ -63,123 +65,437 @@ static bool isValidUtf8 (const juce::uint8* data, size_t size)
     return true;
 }
 
-// JUCE's parser recurses once per element and consumes one '<' for each, so a
-// file nests no deeper than it has tags: counting every '<' that can open an
-// element bounds the recursion whatever the parser makes of the rest (a "/>" or
-// "</" inside a value or a comment closes nothing).
-static bool hasFewTags (const char* text, size_t size)
-{
-    int tags = 0;
-
-    for (size_t i = 0; i < size; ++i)
-        if (text[i] == '<' && (i + 1 >= size || (text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')))
-            if (++tags > maximumNestingDepth)
-                return false;
-
-    return true;
-}
-
-static bool startsWith (const char* text, size_t size, size_t i, const char* prefix)
-{
-    const auto length = std::strlen (prefix);
-    return i + length <= size && std::memcmp (text + i, prefix, length) == 0;
-}
-
-// Inside an element JUCE's parser steps over a processing instruction and then
-// rolls back to it to read text, for ever: only the prolog may hold one (the XML
-// declaration), so any "<?" after the first element's '<' is refused.
-static bool hasInstructionsOnlyInProlog (const char* text, size_t size)
-{
-    bool inElement = false;
-
-    for (size_t i = 0; i + 1 < size; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-
-        if (text[i + 1] == '?')
-        {
-            if (inElement)
-                return false;
-        }
-        else if (text[i + 1] != '!')
-        {
-            inElement = true;
-        }
-    }
-
-    return true;
-}
-
-// A document type declaration is refused: JUCE expands its entities without
-// bounds (one that names itself recurses until the stack is gone), and no
-// settings file has one. Comments and CDATA sections are the only other "<!".
-static bool hasNoDeclarations (const char* text, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-        if (text[i] == '<' && i + 1 < size && text[i + 1] == '!'
-            && ! startsWith (text, size, i, "<!--") && ! startsWith (text, size, i, "<![CDATA["))
-            return false;
-
-    return true;
-}
-
+static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 static bool isDigit (char c) { return c >= '0' && c <= '9'; }
-static bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+static bool isLetter (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-static bool isEntityNameChar (char c)
+// ASCII only: for other characters the parser asks the C library, whose answer
+// depends on the locale, so where it ends a name could differ from here.
+static bool isNameStart (char c) { return isLetter (c) || c == '_' || c == ':'; }
+static bool isNameChar (char c) { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
+
+static int hexValue (char c)
 {
-    return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.' || c == ':';
+    if (isDigit (c))
+        return c - '0';
+
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+
+    return -1;
 }
 
-// Every '&' must begin a whole reference ending in ';': JUCE reads a character
-// reference cut short at the end of the text one character past the end, and
-// hands an unknown entity name that holds markup back to the element parser.
-static bool hasWholeReferences (const char* text, size_t size)
+namespace
 {
-    for (size_t i = 0; i < size; ++i)
+    // One pass over the document, with the open elements on a stack of its own:
+    // the scan itself never recurses, however the file nests.
+    class Scanner
     {
-        if (text[i] != '&')
-            continue;
+    public:
+        Scanner (const char* textToScan, size_t sizeOfText) : text (textToScan), size (sizeOfText) {}
 
-        auto j = i + 1;
-        bool (*isPartOfReference) (char) = isEntityNameChar;
-
-        if (j < size && text[j] == '#')
+        bool scanDocument()
         {
-            ++j;
-            isPartOfReference = isDigit;
+            if (startsWith ("\xef\xbb\xbf"))
+                position += 3;
 
-            if (j < size && (text[j] == 'x' || text[j] == 'X'))
+            // The XML declaration, only at the very start.
+            if (startsWith ("<?xml") && (isSpace (peek (5)) || startsWith ("<?xml?>")) && ! instruction (true))
+                return false;
+
+            if (! miscellany() || ! element())
+                return false;
+
+            return miscellany() && position == size;
+        }
+
+    private:
+        const char* text;
+        size_t size;
+        size_t position = 0;
+
+        struct Name
+        {
+            size_t start, length;
+        };
+
+        std::vector<Name> openElements;
+
+        char peek (size_t ahead = 0) const { return position + ahead < size ? text[position + ahead] : 0; }
+
+        bool startsWith (const char* prefix) const
+        {
+            const auto length = std::strlen (prefix);
+            return position + length <= size && std::memcmp (text + position, prefix, length) == 0;
+        }
+
+        void skipSpace()
+        {
+            while (position < size && isSpace (text[position]))
+                ++position;
+        }
+
+        // Moves past the first terminator from here on, as the parser finds it.
+        bool skipPast (const char* terminator)
+        {
+            const auto length = std::strlen (terminator);
+
+            for (; position + length <= size; ++position)
             {
-                ++j;
-                isPartOfReference = isHexDigit;
+                if (std::memcmp (text + position, terminator, length) == 0)
+                {
+                    position += length;
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
+        // Names of elements and attributes are ASCII; an instruction's target may be
+        // any name, as the parser never reads it (it looks only for the "?>").
+        bool name (Name& result, bool anyNonAscii = false)
+        {
+            const auto isAllowedOther = [anyNonAscii] (char c)
+            { return anyNonAscii && (unsigned char) c >= 0x80; };
+
+            if (! isNameStart (peek()) && ! isAllowedOther (peek()))
+                return false;
+
+            result.start = position;
+
+            while (position < size && (isNameChar (text[position]) || isAllowedOther (text[position])))
+                ++position;
+
+            result.length = position - result.start;
+            return true;
+        }
+
+        bool comment()
+        {
+            position += 4;
+            return skipPast ("-->");
+        }
+
+        // "<?" target, then either "?>" or white space and any text up to "?>". The
+        // target "xml" in any case is the declaration's alone.
+        bool instruction (bool isDeclaration)
+        {
+            position += 2;
+            Name target;
+
+            if (! name (target, true))
+                return false;
+
+            const auto* t = text + target.start;
+            const auto isXml = target.length == 3 && (t[0] | 0x20) == 'x' && (t[1] | 0x20) == 'm' && (t[2] | 0x20) == 'l';
+
+            if (isXml != isDeclaration)
+                return false;
+
+            if (startsWith ("?>"))
+            {
+                position += 2;
+                return true;
+            }
+
+            return isSpace (peek()) && skipPast ("?>");
+        }
+
+        // White space, comments and processing instructions: all that may stand
+        // before and after the root element.
+        bool miscellany()
+        {
+            for (;;)
+            {
+                skipSpace();
+
+                if (startsWith ("<!--"))
+                {
+                    if (! comment())
+                        return false;
+                }
+                else if (startsWith ("<?"))
+                {
+                    if (! instruction (false))
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
             }
         }
 
-        const auto first = j;
+        // One of the five predefined entities or a character reference of a
+        // character, in no more digits than the parser reads (it takes 8 hex or 12
+        // decimal digits and then misreads the rest).
+        bool reference()
+        {
+            ++position;
 
-        while (j < size && isPartOfReference (text[j]))
-            ++j;
+            if (peek() != '#')
+            {
+                for (auto* entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+                {
+                    if (startsWith (entity))
+                    {
+                        position += std::strlen (entity);
+                        return true;
+                    }
+                }
 
-        if (j == first || j >= size || text[j] != ';')
+                return false;
+            }
+
+            ++position;
+            const bool hex = peek() == 'x';
+            const int base = hex ? 16 : 10;
+            const size_t maximumDigits = hex ? 8 : 12;
+
+            if (hex)
+                ++position;
+
+            juce::int64 value = 0;
+            size_t digits = 0;
+
+            for (; position < size && text[position] != ';'; ++position, ++digits)
+            {
+                const auto digit = hex ? hexValue (text[position]) : (isDigit (text[position]) ? text[position] - '0' : -1);
+
+                if (digit < 0 || digits == maximumDigits)
+                    return false;
+
+                value = value * base + digit;
+            }
+
+            if (digits == 0 || position >= size)
+                return false;
+
+            ++position;
+            return value > 0 && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff);
+        }
+
+        // A quoted value: no '<', whole references. Control characters pass, as
+        // JUCE writes them into values itself.
+        bool attributeValue()
+        {
+            const auto quote = peek();
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            ++position;
+
+            while (position < size)
+            {
+                const auto c = text[position];
+
+                if (c == quote)
+                {
+                    ++position;
+                    return true;
+                }
+
+                if (c == '<')
+                    return false;
+
+                if (c == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else
+                {
+                    ++position;
+                }
+            }
+
             return false;
+        }
 
-        i = j;
-    }
+        enum class Tag
+        {
+            refused,
+            empty,
+            opened
+        };
 
-    return true;
-}
+        Tag startTag()
+        {
+            ++position;
+            Name tagName;
+
+            if (! name (tagName))
+                return Tag::refused;
+
+            for (;;)
+            {
+                const auto before = position;
+                skipSpace();
+
+                if (startsWith ("/>"))
+                {
+                    position += 2;
+                    return Tag::empty;
+                }
+
+                if (peek() == '>')
+                {
+                    ++position;
+                    openElements.push_back (tagName);
+                    return Tag::opened;
+                }
+
+                Name attributeName;
+
+                if (position == before || ! name (attributeName))
+                    return Tag::refused;
+
+                skipSpace();
+
+                if (peek() != '=')
+                    return Tag::refused;
+
+                ++position;
+                skipSpace();
+
+                if (! attributeValue())
+                    return Tag::refused;
+            }
+        }
+
+        bool endTag()
+        {
+            position += 2;
+            Name tagName;
+
+            if (! name (tagName))
+                return false;
+
+            const auto open = openElements.back();
+
+            if (tagName.length != open.length || std::memcmp (text + tagName.start, text + open.start, open.length) != 0)
+                return false;
+
+            openElements.pop_back();
+            skipSpace();
+
+            if (peek() != '>')
+                return false;
+
+            ++position;
+            return true;
+        }
+
+        bool element()
+        {
+            if (peek() != '<')
+                return false;
+
+            const auto root = startTag();
+
+            if (root != Tag::opened)
+                return root == Tag::empty;
+
+            // Set by a processing instruction inside an element; only markup may come
+            // next (after white space and comments): at text or a reference the parser
+            // steps over the instruction, rolls back to it to read the text and steps
+            // over it again, for ever.
+            bool afterInstruction = false;
+
+            while (! openElements.empty())
+            {
+                if (position >= size)
+                    return false;
+
+                if (peek() == '<')
+                {
+                    if (startsWith ("<!--"))
+                    {
+                        if (! comment())
+                            return false;
+
+                        continue;
+                    }
+
+                    if (startsWith ("<?"))
+                    {
+                        if (! instruction (false))
+                            return false;
+
+                        afterInstruction = true;
+                        continue;
+                    }
+
+                    afterInstruction = false;
+
+                    if (startsWith ("</"))
+                    {
+                        if (! endTag())
+                            return false;
+                    }
+                    else if (startsWith ("<![CDATA["))
+                    {
+                        position += 9;
+
+                        if (! skipPast ("]]>"))
+                            return false;
+                    }
+                    else if (peek (1) == '!')
+                    {
+                        return false;
+                    }
+                    else
+                    {
+                        if (startTag() == Tag::refused || (int) openElements.size() > maximumNestingDepth)
+                            return false;
+                    }
+                }
+                else if (isSpace (peek()))
+                {
+                    ++position;
+                }
+                else
+                {
+                    if (afterInstruction)
+                        return false;
+
+                    if (peek() == '&')
+                    {
+                        if (! reference())
+                            return false;
+                    }
+                    else if (startsWith ("]]>"))
+                    {
+                        return false;
+                    }
+                    else
+                    {
+                        ++position;
+                    }
+                }
+            }
+
+            return true;
+        }
+    };
+} // namespace
 
 bool isAcceptableText (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
     const auto* text = static_cast<const char*> (bytes.getData());
-    return (juce::int64) bytes.getSize() <= maximumFileSize
-           && isValidUtf8 (data, bytes.getSize())
-           && hasFewTags (text, bytes.getSize())
-           && hasNoDeclarations (text, bytes.getSize())
-           && hasInstructionsOnlyInProlog (text, bytes.getSize())
-           && hasWholeReferences (text, bytes.getSize());
+    const auto size = bytes.getSize();
+
+    // The parser reads the text up to its first NUL, so one would hide the rest.
+    if ((juce::int64) size > maximumFileSize || size == 0 || std::memchr (text, 0, size) != nullptr
+        || ! isValidUtf8 (data, size))
+        return false;
+
+    return Scanner (text, size).scanDocument();
 }
 } // namespace SettingsCheck

@@ -4,6 +4,8 @@
 #include "installer/core/ProductInfo.h"
 #include "platform/CommonDataFolder.h"
 #include "platform/DefaultFolders.h"
+#include "platform/Durability.h"
+#include "platform/FileKind.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsText.h"
 
@@ -50,7 +52,9 @@ static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& bytes)
 
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > SettingsCheck::maximumFileSize)
+    // Only a regular file is opened: a named pipe in its place would block the
+    // read (and the start-up with it) until some writer came along.
+    if (! isRegularFile (file) || file.getSize() > SettingsCheck::maximumFileSize)
         return {};
 
     juce::MemoryBlock bytes;
@@ -92,7 +96,42 @@ bool write (const juce::XmlElement& element, const juce::File& file)
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    return element.writeTo (file, {});
+    // The bytes XmlElement::writeTo (File) writes, replaced durably: the new file
+    // is synced before it takes the old one's place and the folder after, so a
+    // crash leaves the old settings or the new ones, never an empty file.
+    juce::MemoryOutputStream text;
+    element.writeTo (text, {});
+
+    const juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    if (! syncFile (temporary.getFile()))
+        return false;
+
+    // A few tries, as JUCE makes: on Windows a virus scanner may hold the target for a moment.
+    for (int attempt = 0;; ++attempt)
+    {
+        if (moveFileOver (temporary.getFile(), file))
+            break;
+
+        if (attempt == 4)
+            return false;
+
+        juce::Thread::sleep (100);
+    }
+
+    return syncFolder (file.getParentDirectory());
 }
 
 void loadOrCreate (const juce::File& file, Folders& formatFolders)

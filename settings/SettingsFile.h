@@ -20,7 +20,8 @@ juce::File getSettingsFolder();
 juce::File getSettingsFile (const juce::File& settingsFolder);
 
 /** Reads and parses the file's root element. Nothing for a missing,
-    unreadable or malformed file, and for one the safety check refuses.
+    unreadable or malformed file, for one the safety check refuses, and for
+    anything but a regular file (a named pipe is never opened).
 */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
@@ -34,8 +35,11 @@ Folders getDefaultFolders();
 juce::StringArray getDefaultFolderPaths();
 
 /** Writes the element with the default text format through a temporary file
-    that then replaces the target, so a reader never sees half a file. The
-    maker's folder is created first when it is missing.
+    in the same folder that then replaces the target, so a reader never sees
+    half a file: the temporary file is synced to the disk before the
+    replacement and the folder after it, so the new file survives a crash
+    once this returns true. The maker's folder is created first when it is
+    missing.
 */
 bool write (const juce::XmlElement& element, const juce::File& file);
 

@@ -14,6 +14,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xdotool imagemagick x11-utils
     clang-14 libclang-rt-14-dev llvm-14
+    libexpat1-dev strace
     # resources and tools
     python3 python3-fonttools fonts-comfortaa
     # Windows build and its run under Wine

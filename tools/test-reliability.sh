@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The reliability stage: the unit, render and reliability tests in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), and the three fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), and the four fuzz
 # targets for a fixed time each from their seed corpora (build-fuzz). Ends with
 # "N passed, N failed" (each test, each build and each fuzz target) and exits
 # non-zero on any failure.
@@ -81,7 +81,7 @@ fi
 # the fuzzers once found); what they find now goes to the build folder, not the tree.
 if [ $fuzz_status -eq 0 ]; then
     echo "== Fuzzing, ${fuzz_seconds} s per target"
-    targets=(pe_version:pe:4096 settings_read:settings:4096 changelog:changelog:1024)
+    targets=(pe_version:pe:4096 settings_read:settings:4096 settings_expat:settings_expat:4096 changelog:changelog:1024)
     pids=()
     for entry in "${targets[@]}"; do
         IFS=: read -r name corpus max_len <<<"$entry"

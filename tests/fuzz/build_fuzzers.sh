@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the three libFuzzer targets with clang-14 (libFuzzer, ASan, UBSan) into a folder:
-# the PE version reader, the settings file reading and the release-notes formatter. JUCE's
-# modules are compiled directly, instrumented, once per folder.
+# Builds the four libFuzzer targets with clang-14 (libFuzzer, ASan, UBSan) into a folder:
+# the PE version reader, the settings file reading, the settings check against expat (Debian's
+# libexpat1-dev, used here only) and the release-notes formatter. JUCE's modules are compiled
+# directly, instrumented, once per folder. Linux only.
 #
 #     tests/fuzz/build_fuzzers.sh [build folder]
 set -euo pipefail
@@ -59,6 +60,8 @@ mkdir -p "$generated/installer/core"
 sed -e 's/@[A-Z_]*@/x/g' "$root/installer/core/ProductInfo.h.in" >"$generated/installer/core/ProductInfo.h"
 target fuzz_settings_read -I"$generated" "$root/tests/fuzz/fuzz_settings_read.cpp" "$root/settings/SettingsText.cpp" \
     "$root/settings/SettingsCheck.cpp" "$root/installer/core/PluginFormat.cpp" "$build/juce_core.o" & pids+=($!)
+target fuzz_settings_expat -I"$generated" "$root/tests/fuzz/fuzz_settings_expat.cpp" "$root/settings/SettingsText.cpp" \
+    "$root/settings/SettingsCheck.cpp" "$root/installer/core/PluginFormat.cpp" "$build/juce_core.o" -lexpat & pids+=($!)
 
 target fuzz_changelog "${graphics_flags[@]}" "$root/tests/fuzz/fuzz_changelog.cpp" \
     "$root/panels/ChangelogParser.cpp" "$root/panels/ChangelogStyle.cpp" "$build/juce_graphics.o" "$build/juce_events.o" "$build/juce_core.o" \

@@ -4,7 +4,6 @@
 #include "../TestSupport.h"
 #include "installer/MainComponent.h"
 #include "platform/DefaultFolders.h"
-#include "settings/SettingsCheck.h"
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -119,37 +118,4 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
                      == std::string ((const char*) c.content.getData(), c.content.getSize()))
             << "the file was written";
     }
-}
-
-TEST (BadSettingsFiles, TheGuardsAcceptEveryFormARealFileTakesAndRefuseWhatTheParserCannotTake)
-{
-    const auto tags = [] (int count)
-    { return "<a>" + juce::String::repeatedString ("<b/>", count - 1) + "</a>"; };
-
-    const std::pair<const char*, bool> cases[] = {
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tollvanderwick_Settings VST3_Path=\"C:\\Caf&#233; &amp; &#xE9;\"/>\r\n", true },
-        { "<?xml version=\"1.0\"?><!-- note --><?pi x?><a x='1'><![CDATA[<raw>]]>text &lt; &quot;</a>", true },
-        { "<a x=\"caf\xc3\xa9\"/>", true },
-        { "<a/>", true },
-        { "", true },
-        { "<a>&#x", false }, // read one past the end
-        { "<a>&#x41", false }, // the same without the end of the reference
-        { "<a>&<b><b>;</a>", false }, // an entity name handed back as elements
-        { "<a>Tom & Jerry</a>", false }, // not well-formed
-        { "<!DOCTYPE a []><a/>", false }, // entities expanded without bounds
-        { "<a><?pi?>text</a>", false }, // the parser loops for ever
-        { "<?xml version=\"1.0\"?><?pi?><a/>", true }, // instructions before the element are stepped over
-        { "<a>/><a>/><a>/></a>", true }, // three tags: harmless
-    };
-
-    for (const auto& [text, acceptable] : cases)
-    {
-        SCOPED_TRACE (text);
-        EXPECT_EQ (SettingsCheck::isAcceptableText ({ text, std::strlen (text) }), acceptable);
-    }
-
-    const auto limit = SettingsCheck::maximumNestingDepth;
-    const auto atLimit = tags (limit), overLimit = tags (limit + 1);
-    EXPECT_TRUE (SettingsCheck::isAcceptableText ({ atLimit.toRawUTF8(), atLimit.getNumBytesAsUTF8() }));
-    EXPECT_FALSE (SettingsCheck::isAcceptableText ({ overLimit.toRawUTF8(), overLimit.getNumBytesAsUTF8() }));
 }

@@ -1,8 +1,11 @@
 #include "settings/SettingsFile.h"
 #include "../TestSupport.h"
+#include "platform/FileKind.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace TestSupport;
 
@@ -152,12 +155,16 @@ TEST (SettingsFile, StartUpReadsTheFoldersTheFileNames)
 
 TEST (SettingsFile, AFileThatCannotBeUsedIsNeverOverwrittenAndTheDefaultsStay)
 {
+    const auto tooDeep = juce::String::repeatedString ("<a>", SettingsCheck::maximumNestingDepth + 1)
+                         + juce::String::repeatedString ("</a>", SettingsCheck::maximumNestingDepth + 1);
     const char* contents[] = {
         "",
         "Tollvanderwick_Settings VST3_Path=/x",
         "\xff\xfe garbage \x01\x02",
-        "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a>",
+        tooDeep.toRawUTF8(),
         "<Tollvanderwick_Settings VST3_Path=\"\xc3\"/>",
+        // The default file cut at a line end: the parser alone would read the first key.
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tollvanderwick_Settings CLAP_Path=\"/home/u/.clap\"",
     };
 
     for (const auto* content : contents)
@@ -221,4 +228,106 @@ TEST (SettingsFile, StoringWithoutAFileWritesTheDefaultFormWithTheChosenFolder)
     auto expected = windowsDefaults;
     expected.set (1, "D:\\Plugins\\CLAP");
     EXPECT_EQ (file.loadFileAsString(), expectedDefaultFile (expected));
+}
+
+TEST (SettingsFile, ANamedPipeInThePlaceOfTheFileIsNeitherReadNorReplaced)
+{
+    TemporaryFolder root;
+    resetFolders (root);
+    const auto pipe = root["TollvanderwickSettings.txt"];
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // Opening the pipe to read would wait for a writer for ever: each call must return at once.
+    EXPECT_EQ (SettingsFile::read (pipe), nullptr);
+    SettingsFile::loadOrCreate (pipe, folders);
+    EXPECT_EQ (folders[0], root["default/VST3"]);
+    EXPECT_FALSE (SettingsFile::storeFolder (pipe, "VST3_Path", "/elsewhere", windowsDefaults));
+
+    struct stat info;
+    ASSERT_EQ (stat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+}
+
+TEST (FileKind, OnlyARegularFileCountsAsOne)
+{
+    TemporaryFolder root;
+    const auto file = root["file.txt"], link = root["link.txt"], pipe = root["pipe"];
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    ASSERT_TRUE (file.createSymbolicLink (link, false));
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_TRUE (isRegularFile (file));
+    EXPECT_TRUE (isRegularFile (link));
+    EXPECT_FALSE (isRegularFile (pipe));
+    EXPECT_FALSE (isRegularFile (root.get()));
+    EXPECT_FALSE (isRegularFile (root["missing"]));
+    EXPECT_FALSE (isRegularFile (juce::File()));
+}
+
+TEST (SettingsFile, AStoreReplacesTheFileWholeAndLeavesNoTemporaryFileBehind)
+{
+    TemporaryFolder root;
+    const auto file = root["Quillfen/TollvanderwickSettings.txt"];
+
+    ASSERT_TRUE (SettingsFile::storeFolder (file, "VST3_Path", "D:\\VST3", windowsDefaults));
+    ASSERT_TRUE (SettingsFile::storeFolder (file, "AAX_Path", "D:\\AAX", windowsDefaults));
+
+    auto expected = windowsDefaults;
+    expected.set (0, "D:\\VST3");
+    expected.set (2, "D:\\AAX");
+    EXPECT_EQ (file.loadFileAsString(), expectedDefaultFile (expected));
+    EXPECT_EQ (listTree (root["Quillfen"]), juce::StringArray { "TollvanderwickSettings.txt" });
+}
+
+// The store above, run again under strace: at the level of system calls the temporary file
+// is synced before it is renamed over the settings file, and the folder after the rename.
+TEST (SettingsFile, AStoreSyncsTheNewFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    if (! juce::File ("/usr/bin/strace").existsAsFile())
+        GTEST_SKIP() << "strace is not installed";
+
+    TemporaryFolder root;
+    const auto log = root["strace.log"];
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/strace", "-f", "-qq", "-y", "-o", log.getFullPathName(), "-e", "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2", juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(), "--gtest_filter=SettingsFile.AStoreReplacesTheFileWholeAndLeavesNoTemporaryFileBehind" }));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+
+    const auto lines = juce::StringArray::fromLines (log.loadFileAsString());
+    int renames = 0;
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const auto& line = lines[i];
+
+        if (! line.contains ("rename") || ! line.contains ("/TollvanderwickSettings.txt\"") || ! line.contains ("= 0"))
+            continue;
+
+        ++renames;
+        SCOPED_TRACE (line.toStdString());
+        const auto source = line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        const auto folder = source.upToLastOccurrenceOf ("/", false, false);
+        ASSERT_TRUE (source.contains ("TollvanderwickSettings_temp")) << source;
+
+        int lastWrite = -1, fileSync = -1, folderSync = -1;
+
+        for (int j = 0; j < lines.size(); ++j)
+        {
+            if (lines[j].contains ("write(") && lines[j].contains ("<" + source + ">"))
+                lastWrite = j;
+
+            if (lines[j].contains ("fsync(") && lines[j].contains ("<" + source + ">)") && j < i)
+                fileSync = j;
+
+            if (lines[j].contains ("fsync(") && lines[j].contains ("<" + folder + ">)") && j > i && folderSync < 0)
+                folderSync = j;
+        }
+
+        EXPECT_GE (lastWrite, 0) << "the temporary file was never written";
+        EXPECT_GT (fileSync, lastWrite) << "the temporary file is not synced after its last write";
+        EXPECT_LT (fileSync, i) << "the temporary file is not synced before the rename";
+        EXPECT_GT (folderSync, i) << "the folder is not synced after the rename";
+    }
+
+    EXPECT_EQ (renames, 2) << log.loadFileAsString();
 }
