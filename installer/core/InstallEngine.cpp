@@ -146,6 +146,22 @@ juce::String PassResult::describeFailure() const
     return juce::String (uninstall ? "Could not uninstall " : "Could not install ") + names.joinIntoString (", ");
 }
 
+juce::String PassResult::describeSuccess() const
+{
+    if (! succeeded())
+        return {};
+
+    if (doneFormats.isEmpty())
+        return "Nothing was selected";
+
+    juce::StringArray names;
+
+    for (auto index : doneFormats)
+        names.add (PluginFormat::get (index).formatName);
+
+    return juce::String (uninstall ? "Removed " : "Installed ") + names.joinIntoString (", ");
+}
+
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
@@ -167,7 +183,9 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
         else
             ok = installBundle (archives[(size_t) i], bundle);
 
-        if (! ok)
+        if (ok)
+            result.doneFormats.add (i);
+        else
             result.failedFormats.add (i);
 
         selected[(size_t) i] = false;
