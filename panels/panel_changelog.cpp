@@ -19,8 +19,9 @@ panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::
     viewport->setWantsKeyboardFocus (false);
     content->setWantsKeyboardFocus (true);
     content->setExplicitFocusOrder (1);
-    content->accessibleTitle = "CHANGELOG - " + productName.toUpperCase();
-    setTitle (content->accessibleTitle);
+    viewport->setExplicitFocusOrder (1);
+    content->setTitle ("CHANGELOG - " + productName.toUpperCase());
+    setTitle (content->getTitle());
 
     closeButton = createCloseButton();
 }
@@ -136,19 +137,7 @@ std::unique_ptr<juce::AccessibilityHandler> panel_changelog::ChangelogContent::c
         const ChangelogContent& content;
     };
 
-    struct Handler : juce::AccessibilityHandler
-    {
-        explicit Handler (ChangelogContent& c)
-            : AccessibilityHandler (c, juce::AccessibilityRole::staticText, {}, { std::make_unique<PlainText> (c) }),
-              content (c)
-        {
-        }
-
-        juce::String getTitle() const override { return content.accessibleTitle; }
-        ChangelogContent& content;
-    };
-
-    return std::make_unique<Handler> (*this);
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions(), juce::AccessibilityHandler::Interfaces { std::make_unique<PlainText> (*this) });
 }
 
 void panel_changelog::ChangelogContent::paint (juce::Graphics& g)

@@ -33,9 +33,6 @@ public:
         /** The notes as plain text, one line of text per line, bullets marked. */
         juce::String getPlainText() const;
 
-        /** The title a screen reader gives the notes. */
-        juce::String accessibleTitle;
-
         /** The notes take the focus, so that the arrow keys, Page Up/Down,
             Home and End reach the viewport around them.
         */
