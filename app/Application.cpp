@@ -45,6 +45,9 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
+
+    // The window passes the focus on to the screen, which keeps Tab among its controls.
+    setWantsKeyboardFocus (false);
     setResizable (true, true);
 
     if (auto* windowConstrainer = getConstrainer())

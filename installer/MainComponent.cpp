@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "installer/core/ProductInfo.h"
 #include "panels/LicenceText.h"
+#include "platform/Announcer.h"
 #include "platform/TemporaryFolder.h"
 #include "platform/UrlLauncher.h"
 #include "resources/EmbeddedResources.h"
@@ -59,7 +60,52 @@ MainComponent::MainComponent()
     helpLabel->setText (ProductInfo::installerVersion, juce::dontSendNotification);
     helpLabel->setColour (juce::Label::textColourId, Palette::textMuted.withAlpha ((juce::uint8) 0x80));
 
+    makeAccessible();
     setSize (600, 600);
+}
+
+void MainComponent::makeAccessible()
+{
+    // The screen itself holds the focus at start, so that no control shows a
+    // ring before the first Tab, and Tab never leaves it.
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setTitle (productName + " " + productVersion + " installer");
+    HitTarget::setKeyboardInUse (false);
+
+    // Tab order: the formats, then SELECT ALL and INSTALL, then the extras in
+    // reading order, row by row.
+    const char* const focusOrder[] = { "VST3", "CLAP", "AAX", "SELECT_ALL", "INSTALL", "EULA", "WEBSITE", "SETTINGS", "MANUAL", "SUPPORT", "CHANGES" };
+
+    for (int i = 0; i < (int) std::size (focusOrder); ++i)
+        if (auto* button = findButton (focusOrder[i]))
+            button->setExplicitFocusOrder (i + 1);
+
+    const auto helpFor = [this] (const juce::String& name)
+    { return [this, name]
+      { return getHelpText (name); }; };
+
+    for (auto& button : extrasButtons)
+        button->accessibleHelp = helpFor (button->getName());
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        auto& button = *formatButtons[(size_t) i];
+        button.accessibleHelp = helpFor (button.getName());
+        button.accessibleDescription = [this, i]
+        { return getStatusText (detectInstallState (i)); };
+        button.isChecked = [this, i]
+        { return selectedFormats[(size_t) i]; };
+    }
+
+    installButton->accessibleTitle = [this]
+    { return juce::String (uninstallMode ? "UNINSTALL" : "INSTALL"); };
+    installButton->accessibleHelp = helpFor ("INSTALL");
+    selectAllButton->accessibleTitle = []
+    { return juce::String ("SELECT ALL"); };
+
+    // The help line repeats what the buttons' help already says.
+    helpLabel->setAccessible (false);
 }
 
 MainComponent::~MainComponent()
@@ -81,6 +127,17 @@ MainComponent::~MainComponent()
 void MainComponent::mouseUp (const juce::MouseEvent& event)
 {
     HitTarget::repaintReleasedButton (*this, event);
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent&)
+{
+    HitTarget::setKeyboardInUse (false);
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    HitTarget::setKeyboardInUse (true);
+    return HitTarget::moveFocusIntoContainer (*this, key);
 }
 
 //==============================================================================
@@ -163,6 +220,11 @@ void MainComponent::installSelectedFormats()
     selectAllButton->setVisible (false);
     installButton->setVisible (false);
     repaint();
+
+    // The line under SUCCESS! or FAILED!, in the same words.
+    const auto outcome = passResult.succeeded() ? passResult.describeSuccess() : passResult.describeFailure();
+    setDescription (outcome);
+    Announcer::announce (outcome);
 }
 
 //==============================================================================
@@ -172,7 +234,7 @@ void MainComponent::buttonClicked (juce::Button* button)
 
     if (name == "EULA")
     {
-        openPanel (std::make_unique<panel_eula> (juce::String (LicenceText::text)), eulaPanel);
+        openPanel (std::make_unique<panel_eula> (juce::String (LicenceText::text)), eulaPanel, *button);
     }
     else if (name == "WEBSITE")
     {
@@ -184,19 +246,20 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (name == "SUPPORT")
     {
-        openPanel (std::make_unique<panel_support>(), supportPanel);
+        openPanel (std::make_unique<panel_support>(), supportPanel, *button);
     }
     else if (name == "SETTINGS")
     {
         openPanel (std::make_unique<panel_settings> (SettingsFile::getSettingsFile (settingsFolder),
                                                      [this] (const juce::String& key, const juce::String& path)
                                                      { onPathChanged (key, path); }),
-                   settingsPanel);
+                   settingsPanel,
+                   *button);
     }
     else if (name == "CHANGES")
     {
         const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
-        openPanel (std::make_unique<panel_changelog> (notes, productName), changelogPanel);
+        openPanel (std::make_unique<panel_changelog> (notes, productName), changelogPanel, *button);
     }
     else if (const auto format = PluginFormat::findByName (name); format >= 0)
     {
@@ -222,30 +285,34 @@ void MainComponent::buttonStateChanged (juce::Button* button)
         return;
     }
 
-    const auto name = button->getName();
-    juce::String text;
+    const auto text = getHelpText (button->getName());
 
+    // SELECT ALL has no help and leaves the line as it is.
+    if (text.isNotEmpty())
+        helpLabel->setText (text, juce::dontSendNotification);
+}
+
+juce::String MainComponent::getHelpText (const juce::String& name) const
+{
     if (name == "EULA")
-        text = "Click to read End-User License Agreement";
-    else if (name == "MANUAL")
-        text = "Click to open product manual in your web browser";
-    else if (name == "WEBSITE")
-        text = juce::String ("Click to open product page on the ") + MakerInfo::makerName + " website";
-    else if (name == "SUPPORT")
-        text = "Email and Discord support";
-    else if (name == "SETTINGS")
-        text = "Click to set the install folder for each format";
-    else if (name == "CHANGES")
-        text = "Click to view release notes";
-    else if (const auto format = PluginFormat::findByName (name); format >= 0)
-        text = pathExists (getBundleFile (format)) ? "Select to update " + name + " to " + productVersion
+        return "Click to read End-User License Agreement";
+    if (name == "MANUAL")
+        return "Click to open product manual in your web browser";
+    if (name == "WEBSITE")
+        return juce::String ("Click to open product page on the ") + MakerInfo::makerName + " website";
+    if (name == "SUPPORT")
+        return "Email and Discord support";
+    if (name == "SETTINGS")
+        return "Click to set the install folder for each format";
+    if (name == "CHANGES")
+        return "Click to view release notes";
+    if (const auto format = PluginFormat::findByName (name); format >= 0)
+        return pathExists (getBundleFile (format)) ? "Select to update " + name + " to " + productVersion
                                                    : "Select to install " + name;
-    else if (name == "INSTALL")
-        text = juce::String ("Click to install selected. ") + "Shift-click to uninstall selected";
-    else
-        return;
+    if (name == "INSTALL")
+        return juce::String ("Click to install selected. ") + "Shift-click to uninstall selected";
 
-    helpLabel->setText (text, juce::dontSendNotification);
+    return {};
 }
 
 void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
@@ -269,7 +336,7 @@ void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 
 //==============================================================================
 template <typename PanelType>
-void MainComponent::openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot)
+void MainComponent::openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot, juce::Component& opener)
 {
     slot = std::move (newPanel);
     addAndMakeVisible (*slot);
@@ -283,6 +350,7 @@ void MainComponent::openPanel (std::unique_ptr<PanelType> newPanel, std::unique_
 
     slot->setBounds (getBounds());
     slot->setAlwaysOnTop (true);
+    slot->takeFocus (opener);
 }
 
 void MainComponent::onPathChanged (const juce::String& settingsKey, const juce::String& folderPath)

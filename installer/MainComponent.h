@@ -9,6 +9,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/panel_settings.h"
 #include "theme/CustomLookAndFeel.h"
+#include "theme/HitTarget.h"
 
 #include <array>
 
@@ -33,6 +34,14 @@ public:
 
     /** Repaints a button released after its press was dragged off it. */
     void mouseUp (const juce::MouseEvent&) override;
+
+    /** A click hides the focus ring until the keyboard is used again. */
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** Tab while the screen itself holds the focus reaches the first control
+        (Shift-Tab the last); any key shows the focus ring.
+    */
+    bool keyPressed (const juce::KeyPress&) override;
 
     //==============================================================================
     /** The format's bundle: its destination folder's child named product name +
@@ -61,6 +70,14 @@ public:
     /** What the last pass could not do ("Could not install VST3"); empty after a success. */
     juce::String getFailureText() const { return passResult.describeFailure(); }
 
+    /** What the last pass did ("Installed VST3, CLAP"); empty after a failure. */
+    juce::String getSuccessText() const { return passResult.describeSuccess(); }
+
+    /** What a click on the button will do, as the help line shows it while
+        the mouse rests on it; empty for a button without help.
+    */
+    juce::String getHelpText (const juce::String& buttonName) const;
+
     juce::Label& getHelpLabel() noexcept { return *helpLabel; }
     juce::File getSettingsFolder() const { return settingsFolder; }
 
@@ -85,11 +102,13 @@ protected:
 private:
     //==============================================================================
     template <typename PanelType>
-    void openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot);
+    void openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot, juce::Component& opener);
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
     void paintEndState (juce::Graphics&);
     void paintFormatRows (juce::Graphics&);
+    void paintFocusRings (juce::Graphics&);
+    void makeAccessible();
     juce::Colour getButtonFill (const juce::Button&) const;
 
     //==============================================================================
@@ -98,10 +117,10 @@ private:
     float unit = 9.0f;
     juce::String productName, productVersion, platformSuffix;
 
-    std::array<std::unique_ptr<juce::TextButton>, 6> extrasButtons;
-    std::array<std::unique_ptr<juce::TextButton>, PluginFormat::count> formatButtons;
-    std::unique_ptr<juce::TextButton> installButton;
-    std::unique_ptr<juce::TextButton> selectAllButton;
+    std::array<std::unique_ptr<HitTarget::Button>, 6> extrasButtons;
+    std::array<std::unique_ptr<HitTarget::Button>, PluginFormat::count> formatButtons;
+    std::unique_ptr<HitTarget::Button> installButton;
+    std::unique_ptr<HitTarget::Button> selectAllButton;
 
     std::unique_ptr<panel_eula> eulaPanel;
     std::unique_ptr<panel_support> supportPanel;

@@ -111,6 +111,20 @@ void MainComponent::paint (juce::Graphics& g)
         paintEndState (g);
     else
         paintFormatRows (g);
+
+    paintFocusRings (g);
+}
+
+void MainComponent::paintFocusRings (juce::Graphics& g)
+{
+    // Only the focused control's ring shows, and only once the keyboard is in use.
+    const auto u = unit;
+
+    for (auto& button : extrasButtons)
+        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), 0.5f * u, u);
+
+    for (auto* button : { installButton.get(), selectAllButton.get(), formatButtons[0].get(), formatButtons[1].get(), formatButtons[2].get() })
+        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
 }
 
 void MainComponent::paintEndState (juce::Graphics& g)
@@ -134,12 +148,10 @@ void MainComponent::paintEndState (juce::Graphics& g)
     g.setColour (Palette::textLight);
     g.drawText (failed ? "FAILED!" : "SUCCESS!", rect (4.0f * u, 28.0f * u, 92.0f * u, 38.0f * u), juce::Justification::centredBottom, true);
 
-    if (failed)
-    {
-        g.setFont (g.getCurrentFont().withHeight (3.0f * u));
-        g.setColour (Palette::textMuted);
-        g.drawText (passResult.describeFailure(), rect (4.0f * u, 32.0f * u, 92.0f * u, 6.0f * u), juce::Justification::centred, true);
-    }
+    // The line under the word says what the pass did or could not do.
+    g.setFont (g.getCurrentFont().withHeight (3.0f * u));
+    g.setColour (Palette::textMuted);
+    g.drawText (failed ? passResult.describeFailure() : passResult.describeSuccess(), rect (4.0f * u, 32.0f * u, 92.0f * u, 6.0f * u), juce::Justification::centred, true);
 }
 
 void MainComponent::paintFormatRows (juce::Graphics& g)

@@ -3,19 +3,78 @@
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
+OverlayPanel::OverlayPanel()
+{
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+}
+
 void OverlayPanel::setUnit (float newUnit)
 {
     unit = newUnit;
 }
 
-std::unique_ptr<juce::TextButton> OverlayPanel::createInvisibleButton (const juce::String& name)
+std::unique_ptr<HitTarget::Button> OverlayPanel::createInvisibleButton (const juce::String& name)
 {
     return HitTarget::create (*this, *this, name);
 }
 
-std::unique_ptr<juce::TextButton> OverlayPanel::createCloseButton()
+std::unique_ptr<HitTarget::Button> OverlayPanel::createCloseButton()
 {
-    return createInvisibleButton ("X");
+    auto button = createInvisibleButton ("X");
+    button->accessibleTitle = []
+    { return juce::String ("Close"); };
+
+    // Last in the Tab order, after the panel's own controls.
+    button->setExplicitFocusOrder (1000);
+    return button;
+}
+
+void OverlayPanel::watchKeysAndClicks (juce::Component& child)
+{
+    // A key listener hears the key before the text box, which would swallow Escape.
+    child.addKeyListener (this);
+    child.addMouseListener (this, true);
+}
+
+void OverlayPanel::takeFocus (juce::Component& opener)
+{
+    focusOnClose = &opener;
+
+    if (HitTarget::isKeyboardInUse())
+        if (auto traverser = createKeyboardFocusTraverser())
+            if (auto* first = traverser->getDefaultComponent (this))
+                return first->grabKeyboardFocus();
+
+    grabKeyboardFocus();
+}
+
+bool OverlayPanel::keyPressed (const juce::KeyPress& key)
+{
+    HitTarget::setKeyboardInUse (true);
+
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        dismiss();
+        return true;
+    }
+
+    return HitTarget::moveFocusIntoContainer (*this, key);
+}
+
+bool OverlayPanel::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    HitTarget::setKeyboardInUse (true);
+    dismiss();
+    return true;
+}
+
+void OverlayPanel::mouseDown (const juce::MouseEvent&)
+{
+    HitTarget::setKeyboardInUse (false);
 }
 
 void OverlayPanel::paintFrame (juce::Graphics& g, const juce::String& title)
@@ -39,6 +98,8 @@ void OverlayPanel::paintCloseControl (juce::Graphics& g, const juce::Button& clo
     g.drawEllipse (square, 0.25f * unit);
     g.setFont (g.getCurrentFont().withHeight (3.0f * unit));
     g.drawText ("X", square, juce::Justification::centred, true);
+
+    HitTarget::paintFocusRing (g, closeButton, square, square.getWidth() * 0.5f, unit);
 }
 
 void OverlayPanel::placeCloseButton (juce::Button& closeButton)
@@ -63,4 +124,7 @@ void OverlayPanel::dismiss()
 {
     if (auto* parent = getParentComponent())
         parent->removeChildComponent (this);
+
+    if (focusOnClose != nullptr && focusOnClose->isShowing())
+        focusOnClose->grabKeyboardFocus();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "theme/HitTarget.h"
 
 /** What the four overlay panels share: the layout unit, the background, an
     optional title, the ring-and-"X" close control over an invisible button
@@ -11,18 +11,36 @@
     buttonClicked.
 */
 class OverlayPanel : public juce::Component,
-                     public juce::Button::Listener
+                     public juce::Button::Listener,
+                     private juce::KeyListener
 {
 public:
-    OverlayPanel() = default;
+    /** The panel keeps Tab among its own controls; while it holds the focus
+        itself, Tab reaches its first control.
+    */
+    OverlayPanel();
 
     /** The screen hands its unit (one hundredth of its width) to the panel. */
     void setUnit (float newUnit);
     float getUnit() const noexcept { return unit; }
 
+    /** Moves the focus into the just opened panel: to its first control when
+        the keyboard is in use, else to the panel itself, so that a mouse user
+        sees no focus. Closing gives the focus back to the opener.
+    */
+    void takeFocus (juce::Component& opener);
+
+    /** Escape closes the panel as its close control does; Tab while the
+        panel itself holds the focus reaches its first control.
+    */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    /** A click hides the focus ring until the keyboard is used again. */
+    void mouseDown (const juce::MouseEvent&) override;
+
 protected:
-    /** A transparent, clickable button named "X", added and listened to. */
-    std::unique_ptr<juce::TextButton> createCloseButton();
+    /** A transparent, clickable button named "X" and titled "Close", added and listened to. */
+    std::unique_ptr<HitTarget::Button> createCloseButton();
 
     /** Fills the background and, when the title is not empty, draws it at the top left. */
     void paintFrame (juce::Graphics& g, const juce::String& title);
@@ -34,12 +52,19 @@ protected:
     void placeCloseButton (juce::Button& closeButton);
 
     /** A transparent, clickable button, added as a visible child and listened to. */
-    std::unique_ptr<juce::TextButton> createInvisibleButton (const juce::String& name);
+    std::unique_ptr<HitTarget::Button> createInvisibleButton (const juce::String& name);
+
+    /** For a child that uses keys itself (a text box): Escape still closes
+        the panel, and a click on it still hides the focus ring.
+    */
+    void watchKeysAndClicks (juce::Component& child);
 
     /** The fill of a panel's own button: green while pressed, brighter while hovered. */
     static juce::Colour getButtonFill (const juce::Button& button);
 
-    /** Detaches the panel from the screen; the screen still owns it. */
+    /** Detaches the panel from the screen, which still owns it, and gives the
+        focus back to the control that opened the panel.
+    */
     void dismiss();
 
     /** Repaints a button released after its press was dragged off it. */
@@ -48,5 +73,9 @@ protected:
     float unit = 9.0f;
 
 private:
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+
+    juce::Component::SafePointer<juce::Component> focusOnClose;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverlayPanel)
 };

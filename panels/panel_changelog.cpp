@@ -14,6 +14,15 @@ panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::
     viewport->setViewedComponent (content.get(), false);
     viewport->setScrollBarsShown (true, false, false, false);
 
+    // The notes, not the viewport, take the focus: the panel draws their ring,
+    // and the keys still reach the viewport, their parent.
+    viewport->setWantsKeyboardFocus (false);
+    content->setWantsKeyboardFocus (true);
+    content->setExplicitFocusOrder (1);
+    viewport->setExplicitFocusOrder (1);
+    content->setTitle ("CHANGELOG - " + productName.toUpperCase());
+    setTitle (content->getTitle());
+
     closeButton = createCloseButton();
 }
 
@@ -29,6 +38,7 @@ void panel_changelog::paint (juce::Graphics& g)
 {
     paintFrame (g, "CHANGELOG - " + productName.toUpperCase());
     paintCloseControl (g, *closeButton);
+    HitTarget::paintFocusRing (g, *content, viewport->getBounds().toFloat(), 0.5f * unit, unit);
 }
 
 void panel_changelog::resized()
@@ -88,6 +98,46 @@ void panel_changelog::ChangelogContent::layoutLines (int width, float newUnit)
     }
 
     setSize (width, juce::roundToInt (y + u));
+}
+
+juce::String panel_changelog::ChangelogContent::getPlainText() const
+{
+    juce::StringArray text;
+
+    for (const auto& line : layout)
+        if (line.kind != LineKind::Spacer)
+            text.add ((line.kind == LineKind::Bullet ? juce::String::charToString ((juce::juce_wchar) 0x2022) + " " : juce::String()) + line.styledText.getText());
+
+    return text.joinIntoString ("\n");
+}
+
+void panel_changelog::ChangelogContent::focusGained (FocusChangeType cause)
+{
+    if (cause == focusChangedByTabKey)
+        HitTarget::setKeyboardInUse (true);
+
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+        if (auto* panel = viewport->getParentComponent())
+            HitTarget::repaintFocusRing (*panel, viewport->getBounds());
+}
+
+void panel_changelog::ChangelogContent::focusLost (FocusChangeType)
+{
+    focusGained (focusChangedDirectly);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> panel_changelog::ChangelogContent::createAccessibilityHandler()
+{
+    struct PlainText : juce::AccessibilityTextValueInterface
+    {
+        explicit PlainText (const ChangelogContent& c) : content (c) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return content.getPlainText(); }
+        void setValueAsString (const juce::String&) override {}
+        const ChangelogContent& content;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions(), juce::AccessibilityHandler::Interfaces { std::make_unique<PlainText> (*this) });
 }
 
 void panel_changelog::ChangelogContent::paint (juce::Graphics& g)

@@ -30,6 +30,18 @@ public:
 
         const std::vector<LayoutLine>& getLayout() const noexcept { return layout; }
 
+        /** The notes as plain text, one line of text per line, bullets marked. */
+        juce::String getPlainText() const;
+
+        /** The notes take the focus, so that the arrow keys, Page Up/Down,
+            Home and End reach the viewport around them.
+        */
+        void focusGained (FocusChangeType) override;
+        void focusLost (FocusChangeType) override;
+
+        /** Read as one read-only text. */
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     private:
         const std::vector<ChangelogLine>& lines;
         std::vector<LayoutLine> layout;

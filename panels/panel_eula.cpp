@@ -13,6 +13,11 @@ panel_eula::panel_eula (juce::String licenceText)
     licenceEditor->setColour (juce::TextEditor::focusedOutlineColourId, Palette::background);
 
     closeButton = createCloseButton();
+
+    setTitle ("LICENSE AGREEMENT");
+    licenceEditor->setTitle ("LICENSE AGREEMENT");
+    licenceEditor->setExplicitFocusOrder (1);
+    watchKeysAndClicks (*licenceEditor);
 }
 
 void panel_eula::paint (juce::Graphics& g)

@@ -27,6 +27,22 @@ panel_support::panel_support()
     closeButton = createCloseButton();
     discordButton = createInvisibleButton ("DISCORD");
     mailButton = createInvisibleButton ("MAIL");
+
+    // A reader hears each link under its heading with the text beside it; the
+    // about text and the copyright line describe the panel itself.
+    discordButton->accessibleTitle = []
+    { return juce::String ("DISCORD"); };
+    discordButton->accessibleDescription = []
+    { return getDiscordText(); };
+    discordButton->setExplicitFocusOrder (1);
+    mailButton->accessibleTitle = []
+    { return juce::String ("E-MAIL"); };
+    mailButton->accessibleDescription = []
+    { return juce::String (mailText); };
+    mailButton->setExplicitFocusOrder (2);
+
+    setTitle ("ABOUT " + juce::String (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK");
+    setDescription (getAboutText() + "\n" + MakerInfo::copyrightLine);
 }
 
 panel_support::~panel_support() = default;
@@ -66,6 +82,9 @@ void panel_support::paint (juce::Graphics& g)
                       0.0f);
 
     g.drawSingleLineText (MakerInfo::copyrightLine, (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+
+    HitTarget::paintFocusRing (g, *discordButton, discordButton->getBounds().toFloat(), u, u);
+    HitTarget::paintFocusRing (g, *mailButton, mailButton->getBounds().toFloat(), u, u);
 }
 
 void panel_support::paintContact (juce::Graphics& g,

@@ -30,8 +30,8 @@ private:
     static const char* const mailText;
 
     std::unique_ptr<juce::TextButton> closeButton;
-    std::unique_ptr<juce::TextButton> mailButton;
-    std::unique_ptr<juce::TextButton> discordButton;
+    std::unique_ptr<HitTarget::Button> mailButton;
+    std::unique_ptr<HitTarget::Button> discordButton;
     std::unique_ptr<juce::Drawable> discordIcon;
     std::unique_ptr<juce::Drawable> mailIcon;
 

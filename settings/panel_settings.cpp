@@ -36,10 +36,25 @@ panel_settings::panel_settings (const juce::File& file, PathCallback callback)
         editor->applyColourToAllText (Palette::textMuted, true);
 
         addAndMakeVisible (*editor);
+
+        // Row by row: the field, readable with its label, then its BROWSE.
+        const juce::String label (PluginFormat::get (i).formatName);
+        editor->setTitle (label + " folder");
+        editor->setExplicitFocusOrder (2 * i + 1);
+        watchKeysAndClicks (*editor);
         pathEditors.push_back (std::move (editor));
 
-        browseButtons.push_back (createInvisibleButton ("BROWSE" + juce::String (i)));
+        auto browse = createInvisibleButton ("BROWSE" + juce::String (i));
+        browse->accessibleTitle = []
+        { return juce::String ("BROWSE"); };
+        browse->accessibleDescription = [label]
+        { return "Choose the " + label + " install folder"; };
+        browse->setExplicitFocusOrder (2 * i + 2);
+        browseButtons.push_back (std::move (browse));
     }
+
+    setTitle ("SETTINGS");
+    setDescription (getExplanationText());
 }
 
 panel_settings::~panel_settings() = default;
@@ -70,6 +85,8 @@ void panel_settings::paint (juce::Graphics& g)
 
         g.setColour (Palette::background);
         g.drawText ("BROWSE", browseArea, juce::Justification::centred, true);
+
+        HitTarget::paintFocusRing (g, browse, browseArea, 0.5f * u, u);
     }
 
     g.setColour (Palette::textMuted.withAlpha ((juce::uint8) 0xb2));

@@ -37,7 +37,7 @@ private:
     juce::File settingsFile;
     PathCallback onPathChanged;
     std::vector<std::unique_ptr<juce::TextEditor>> pathEditors;
-    std::vector<std::unique_ptr<juce::TextButton>> browseButtons;
+    std::vector<std::unique_ptr<HitTarget::Button>> browseButtons;
     std::unique_ptr<juce::FileChooser> folderChooser;
     std::unique_ptr<juce::TextButton> closeButton;
 

@@ -1,6 +1,7 @@
 #include "theme/CustomLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
 CustomLookAndFeel::CustomLookAndFeel()
@@ -53,4 +54,16 @@ void CustomLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& 
     label.setFont (getComboBoxFont (box));
     label.setJustificationType (juce::Justification::centred);
     label.setText (label.getText(), juce::dontSendNotification);
+}
+
+void CustomLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (HitTarget::isKeyboardInUse() && editor.hasKeyboardFocus (true))
+    {
+        g.setColour (Palette::textLight);
+        g.drawRect (0, 0, width, height, 2);
+        return;
+    }
+
+    LookAndFeel_V4::drawTextEditorOutline (g, width, height, editor);
 }

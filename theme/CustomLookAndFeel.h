@@ -26,6 +26,11 @@ public:
     /** The text centred across the whole box. */
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
+    /** The framework's outline, or, while the box has the keyboard focus and
+        the keyboard is in use, the focus ring inside its edge.
+    */
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
     //==============================================================================
     /** The typeface made from the embedded regular font, parsed once. */
     juce::Typeface::Ptr regularTypeface;

@@ -7,11 +7,50 @@
 */
 namespace HitTarget
 {
+/** A transparent button that the keyboard reaches too: Tab focuses it, Space
+    and Return click it at once, and it tells a screen reader its title, role,
+    state and help, answered when asked. Its owner paints its look, the focus
+    ring included.
+*/
+class Button : public juce::TextButton
+{
+public:
+    Button() = default;
+
+    /** What a click delivers, now: the listener hears buttonClicked. Does
+        nothing while the button is hidden or disabled.
+    */
+    void clickNow();
+
+    /** The title a screen reader reads; the component name when not set. */
+    std::function<juce::String()> accessibleTitle;
+
+    /** The description and the help text a screen reader reads; none when not set. */
+    std::function<juce::String()> accessibleDescription, accessibleHelp;
+
+    /** When set, the button is a toggle button, checked while this says so. */
+    std::function<bool()> isChecked;
+
+    /** Space and Return click the button; any other key goes on to the owner. */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+private:
+    friend std::unique_ptr<Button> create (juce::Component&, juce::Button::Listener&, const juce::String&);
+    juce::Button::Listener* clickListener = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
+};
+
 /** A transparent, clickable button with this component name, added to the
     owner as a visible child; the listener hears its clicks and the owner its
     mouse events.
 */
-std::unique_ptr<juce::TextButton> create (juce::Component& owner, juce::Button::Listener& listener, const juce::String& name);
+std::unique_ptr<Button> create (juce::Component& owner, juce::Button::Listener& listener, const juce::String& name);
 
 /** Called from the owner's mouseUp: repaints a button released after its
     press was dragged off it, which ends without a state change of the button
@@ -24,6 +63,36 @@ void repaintReleasedButton (juce::Component& owner, const juce::MouseEvent& even
 */
 juce::Colour getButtonFill (bool pressed, bool hovered);
 
+//==============================================================================
+/** Whether the keyboard has been used since the last mouse click. The focus
+    ring shows only then, so mouse users see the screen as it always was.
+*/
+bool isKeyboardInUse();
+
+/** Changes whether the keyboard is in use; when that changes, the window of
+    the focused control is repainted, so its ring appears or goes.
+*/
+void setKeyboardInUse (bool inUse);
+
+/** The outline of the focus ring around a control's painted box. */
+juce::Rectangle<float> getFocusRingArea (juce::Rectangle<float> box, float unit);
+
+/** Draws the focus ring around the box when the control has the keyboard
+    focus and the keyboard is in use: a light outline just outside the box,
+    apart from the yellow selection outline that sits on its edge.
+*/
+void paintFocusRing (juce::Graphics&, const juce::Component& control, juce::Rectangle<float> box, float cornerSize, float unit);
+
+/** Repaints, in the owner, the area a control's focus ring covers. */
+void repaintFocusRing (juce::Component& owner, juce::Rectangle<int> box);
+
+/** For a focus container (the screen, a panel) that holds the keyboard focus
+    itself: Tab moves the focus to its first control, Shift-Tab to its last.
+    True when the key was used.
+*/
+bool moveFocusIntoContainer (juce::Component& container, const juce::KeyPress& key);
+
+//==============================================================================
 /** An embedded SVG icon, drawn in black, with its black replaced by the ink
     (left black when the ink is black). Never null: data that is no image
     gives a drawable that draws nothing.

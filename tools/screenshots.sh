@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the real window under a private X server:
 # docs/screenshot-main.png (VST3 installed and selected, CLAP selected),
-# docs/screenshot-settings.png and docs/screenshot-changelog.png.
+# docs/screenshot-settings.png, docs/screenshot-changelog.png and
+# docs/screenshot-focus.png (the focus ring on CLAP after Tab).
 #
 # Usage: tools/screenshots.sh [path to qf_installer]
 # Without a path it builds the installer in build/ first. It runs in a
@@ -52,6 +53,13 @@ notes_shown() { qf_panel_shown && [ "$(qf_count_ink "$(qf_u 4)" "$(qf_u 12)" "$(
 qf_wait "the release notes are shown" notes_shown
 qf_crop_window "$docs/screenshot-changelog.png"
 
+qf_step "the focus ring, from the keyboard alone"
+# Escape gives the focus back to CHANGES; Tab wraps round to VST3, then CLAP.
+xdotool key --delay 60 Escape Tab Tab
+clap_ringed() { qf_screen_shown && qf_pixel_is "$(qf_u 60)" "$(qf_u 29.4)" "$QF_TEXT_LIGHT" 40 && qf_row_outlined 1; }
+qf_wait "CLAP has the focus ring" clap_ringed
+qf_crop_window "$docs/screenshot-focus.png"
+
 qf_app_quit
 rm -rf "$report"
-echo "wrote $docs/screenshot-main.png, screenshot-settings.png and screenshot-changelog.png"
+echo "wrote $docs/screenshot-main.png, screenshot-settings.png, screenshot-changelog.png and screenshot-focus.png"

@@ -172,6 +172,22 @@ juce::String PassResult::describeFailure() const
     return juce::String (uninstall ? "Could not uninstall " : "Could not install ") + names.joinIntoString (", ");
 }
 
+juce::String PassResult::describeSuccess() const
+{
+    if (! succeeded())
+        return {};
+
+    if (doneFormats.isEmpty())
+        return "Nothing was selected";
+
+    juce::StringArray names;
+
+    for (auto index : doneFormats)
+        names.add (PluginFormat::get (index).formatName);
+
+    return juce::String (uninstall ? "Removed " : "Installed ") + names.joinIntoString (", ");
+}
+
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
@@ -193,7 +209,11 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
         else if (bundle.getFullPathName().isNotEmpty())
             outcome = uninstallBundle (bundle);
 
-        if (! outcome.succeeded())
+        if (outcome.succeeded())
+        {
+            result.doneFormats.add (i);
+        }
+        else
         {
             result.failedFormats.add (i);
             result.failures[(size_t) i] = outcome.failure;

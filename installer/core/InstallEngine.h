@@ -77,11 +77,15 @@ struct PassResult
     bool uninstall = false;
     juce::Array<int> failedFormats; ///< in format order
     std::array<Failure, PluginFormat::count> failures {}; ///< why each failed format failed; none for the others
+    juce::Array<int> doneFormats;                         ///< installed or removed, in format order
 
     bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 
     /** "Could not install VST3, AAX" or "Could not uninstall ..."; empty on success. */
     juce::String describeFailure() const;
+
+    /** "Installed VST3, CLAP", "Removed AAX", or "Nothing was selected"; empty on failure. */
+    juce::String describeSuccess() const;
 };
 
 /** Processes every selected format in the order VST3, CLAP, AAX, deselecting

@@ -1,0 +1,25 @@
+#include "platform/Announcer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Announcer
+{
+static std::function<void (const juce::String&)>& getHandler()
+{
+    static std::function<void (const juce::String&)> handler;
+    return handler;
+}
+
+void announce (const juce::String& text)
+{
+    if (auto& handler = getHandler())
+        handler (text);
+    else
+        juce::AccessibilityHandler::postAnnouncement (text, juce::AccessibilityHandler::AnnouncementPriority::high);
+}
+
+void setHandler (std::function<void (const juce::String&)> handler)
+{
+    getHandler() = std::move (handler);
+}
+} // namespace Announcer

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Says a short text to the user's screen reader, such as the outcome of a
+    pass. One place, so that tests can hear what would be said: JUCE hands it
+    to the system's accessibility service on Windows and macOS, and has none on
+    Linux.
+*/
+namespace Announcer
+{
+/** Announces the text at high priority; nothing happens without a screen reader. */
+void announce (const juce::String& text);
+
+/** Replaces the system announcer (pass nullptr to restore it). */
+void setHandler (std::function<void (const juce::String&)> handler);
+} // namespace Announcer
