@@ -38,10 +38,11 @@ GENERATED = {
     "BinaryData.h": "resources/BinaryData.h",
 }
 
-# The JUCE modules a layer may include: the pure logic and the platform
-# services need no graphics, so they can be tested and fuzzed without them.
+# The JUCE modules a layer may include: the pure logic needs no graphics, so
+# it can be tested and fuzzed without them. The platform services may reach
+# any of JUCE (the screen reader's announcement goes through the GUI module).
 CORE_MODULES = {"juce_core"}
-HIGHEST_CORE_RANK = 2
+CORE_RANKS = (1, 2)
 
 SOURCE_FOLDERS = ["app", "theme", "installer", "settings", "panels", "platform", "resources"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".h.in")
@@ -83,7 +84,7 @@ def check(root):
                 where = f"{path}:{number}"
                 if kind == "<":
                     module = target.split("/")[0]
-                    if module.startswith("juce_") and own <= HIGHEST_CORE_RANK and module not in CORE_MODULES:
+                    if module.startswith("juce_") and own in CORE_RANKS and module not in CORE_MODULES:
                         faults.append(f"{where}: includes <{target}>, but this layer uses juce_core only")
                     continue
                 if target in GENERATED:
@@ -108,6 +109,8 @@ def self_test():
         ("the settings panel including the panel frame", {"settings/panel_settings.cpp": '#include "panels/OverlayPanel.h"\n', "panels/OverlayPanel.h": ""}, 0),
         ("a relative include", {"platform/A.cpp": '#include "../installer/B.h"\n', "installer/B.h": ""}, 1),
         ("graphics in the core", {"installer/core/A.h": "#include <juce_graphics/juce_graphics.h>\n"}, 1),
+        ("graphics in the settings text", {"settings/SettingsText.cpp": "#include <juce_graphics/juce_graphics.h>\n"}, 1),
+        ("the GUI module behind a platform service", {"platform/A.cpp": "#include <juce_gui_basics/juce_gui_basics.h>\n"}, 0),
         ("the embedded data in the core", {"installer/core/A.cpp": '#include "BinaryData.h"\n'}, 1),
         ("the embedded data in the theme", {"theme/A.cpp": '#include "BinaryData.h"\n'}, 0),
     ]
