@@ -172,7 +172,7 @@ void MainComponent::buttonClicked (juce::Button* button)
 
     if (name == "EULA")
     {
-        openPanel (std::make_unique<panel_eula> (juce::String (LicenceText::text)), eulaPanel);
+        openPanel (std::make_unique<panel_eula> (juce::String::fromUTF8 (LicenceText::text)), eulaPanel);
     }
     else if (name == "WEBSITE")
     {
