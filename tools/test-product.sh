@@ -20,7 +20,38 @@ failed=0
 # notes, its archives' trees and sizes, its texts); they are excluded here
 # until they read the product description. Each line: the test, and why.
 demo_only_tests=(
-    PLACEHOLDER
+    # the demo's 36 release-note items (Foo_Bar has 3)
+    ChangelogParser.EmbeddedNotesGiveOneHeadingThirtySixBulletsAndTwoSpacers
+    ResourcesChangelogTest.HoldsOneVersionWithThirtySixItemsAndTheirLabels
+    # the demo's release notes: 40 lines, title "# Fernwick4 — Changelog"
+    ResourcesChangelogTest.IsUtf8WithoutByteOrderMarkAndCrLfLineEnds
+    ResourcesChangelogTest.TitleKeepsItsEmDashWhenDecodedAsTheScreenDoes
+    # install the embedded archives and look for Fernwick4.* bundles, 4.2.0
+    InstallEngine.InstallsTheWholeTreeIntoAMissingFolderAndLeavesNoStagingBehind
+    InstallEngine.ReinstallLeavesNoFileOfTheOldBundle
+    InstallEngine.TheClapArchiveIsOneFileAndReplacesTheOldOne
+    InstallEngine.AnUnderscoreProductInstallsUnderItsSpaceName
+    InstallEngine.AWriteLimitReachedMidArchiveLeavesTheOldBundleByteIdentical
+    # the demo archives' exact sizes and entry trees under Fernwick4.*
+    "ResourcesArchiveTest.HeadersFollowTheInstallerLayoutFieldByField/*"
+    "ResourcesArchiveTest.ExtractsIntoExactlyTheBundleTree/*"
+    ResourcesBundleFilesTest.DesktopIniIconAndModuleInfoAreWellFormed
+    # the golden settings file names the maker ("all Quillfen installers")
+    SettingsFile.TheWindowsDefaultFileMatchesTheGoldenFileByteForByte
+    # the support mail's subject and body name Fernwick4 4.2.0
+    SupportPanel.MailButtonOpensTheComposedAddressOfThisComputer
+    # render: bundles named Fernwick4.* made by hand, hover texts naming
+    # Quillfen and the version, the settings folder "Quillfen", the support
+    # panel's product and version, the release notes' length
+    MainComponent.FormatsWhoseBundleExistsStartSelected
+    MainComponent.HoverHelpSaysWhatAClickWillDo
+    MainComponent.PaintsTheHeaderAndARowPerInstalledState
+    MainComponent.FirstStartWritesTheSharedSettingsFileInTheConfigurationFolder
+    PanelHosting.SupportPanelReportsTheScreensProductAndVersion
+    PanelHosting.ANewFolderForAKeyChangesOnlyThatFormatsDetection
+    PanelHosting.SettingsPanelShowsTheFileAndTellsTheScreen
+    PanelPainting.SupportPanelHasNoTitleAndIdleButtonsAtHalfGrey
+    PanelPainting.ChangelogShowsBulletsInTheIndentAndScrollsVertically
 )
 
 pass() {
@@ -60,7 +91,7 @@ set (QF_SUPPORT_EMAIL "help@example.org")
 set (QF_LICENCE_FILE "licence.txt")
 set (QF_LOGO_FILE "brightmoor_logo.svg")
 CMAKE
-printf '%s\n' "# Foo Bar — Changelog" "" "## v1.0.3" "" \
+printf '%s\r\n' "# Foo Bar — Changelog" "" "## v1.0.3" "" \
     "- **Fix:** the filter no longer clicks when its cut-off is automated" \
     "- Presets load twice as fast" "- *New:* a dark theme" >"$fresh/CHANGELOG.md"
 printf '%s\n' "FOO BAR LICENCE. By installing Foo Bar you accept these terms." "" \
@@ -96,15 +127,51 @@ for suite in unit_tests render_tests; do
         "$out/tests/$suite" --gtest_filter="$filter" --gtest_brief=1) >"$work/$suite.log" 2>&1
     status=$?
     ran=$(sed -nE 's/^\[==========\] ([0-9]+) tests? from .* ran.*/\1/p' "$work/$suite.log" | tail -n 1)
-    bad=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$work/$suite.log" | tail -n 1)
+    good=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$work/$suite.log" | tail -n 1)
     ran=${ran:-0}
-    bad=${bad:-0}
+    bad=$((ran - ${good:-0}))
     [ "$status" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
     echo "-- $suite for Foo_Bar: $((ran - bad)) passed, $bad failed"
     [ "$bad" -eq 0 ] || grep -E '^\[  FAILED  \]' "$work/$suite.log"
     passed=$((passed + ran - bad))
     failed=$((failed + bad))
 done
+
+# --- A maker's road: bundle folders as a plug-in build leaves them, named with
+# the underscore, packed by make_archives.py into the very archives above.
+"$py" - "$product" "$work/bundles" <<'PY'
+import os, sys, zipfile
+product, bundles = sys.argv[1:]
+for fmt in ("vst3", "clap", "aax"):
+    with zipfile.ZipFile(os.path.join(product, fmt + ".zip")) as z:
+        for info in z.infolist():
+            name = os.path.join(bundles, *info.filename.replace("Foo Bar", "Foo_Bar").split("\\"))
+            if info.filename.endswith("\\"):
+                os.makedirs(name, exist_ok=True)
+                continue
+            os.makedirs(os.path.dirname(name), exist_ok=True)
+            with open(name, "wb") as f:
+                f.write(z.read(info))
+PY
+b="$work/bundles"
+if "$py" "$root/tools/make_archives.py" pack --product Foo_Bar --version 1.0.3 --vst3 "$b/Foo_Bar.vst3" \
+    --clap "$b/Foo_Bar.clap" --aax "$b/Foo_Bar.aaxplugin" --out "$work/packed" >"$work/pack.log" 2>&1 &&
+    cmp "$work/packed/vst3.zip" "$product/vst3.zip" && cmp "$work/packed/clap.zip" "$product/clap.zip" &&
+    cmp "$work/packed/aax.zip" "$product/aax.zip"; then
+    pass "make_archives.py pack writes Foo_Bar's archives from bundle folders named Foo_Bar.*"
+else
+    cat "$work/pack.log"
+    fail "make_archives.py pack did not write the same archives from the bundle folders"
+fi
+if "$py" "$root/tools/make_archives.py" pack --product Foo_Bar --version 1.0.4 --vst3 "$b/Foo_Bar.vst3" \
+    --clap "$b/Foo_Bar.clap" --aax "$b/Foo_Bar.aaxplugin" --out "$work/packed" >"$work/pack.log" 2>&1; then
+    fail "make_archives.py pack accepted plug-in files of 1.0.3.0 for the version 1.0.4"
+elif grep -qF "carries version 1.0.3.0; the product version is 1.0.4" "$work/pack.log"; then
+    pass "make_archives.py pack refuses plug-in files of another version"
+else
+    cat "$work/pack.log"
+    fail "make_archives.py pack refused the wrong version without saying so"
+fi
 
 # --- Wrong archives. Each case rewrites one of Foo_Bar's good archives and
 # names the words the refusal must contain.
