@@ -234,7 +234,7 @@ void MainComponent::buttonClicked (juce::Button* button)
 
     if (name == "EULA")
     {
-        openPanel (std::make_unique<panel_eula> (juce::String (LicenceText::text)), eulaPanel, *button);
+        openPanel (std::make_unique<panel_eula> (juce::String::fromUTF8 (LicenceText::text)), eulaPanel, *button);
     }
     else if (name == "WEBSITE")
     {

@@ -2,9 +2,10 @@
 
 /** The licence agreement that the licence panel shows.
 
-    A build-time constant: plain ASCII, paragraphs separated by a blank line,
-    single LF line breaks and no trailing line break. The screen turns it
-    into a String for each new licence panel it opens.
+    A build-time constant made from the product's licence text file
+    (QF_LICENCE_FILE in the product description): UTF-8, paragraphs separated
+    by a blank line, single LF line breaks and no trailing line break. The
+    screen turns it into a String for each new licence panel it opens.
 */
 namespace LicenceText
 {

@@ -7,7 +7,7 @@
 */
 namespace SupportMail
 {
-/** "Fernwick4 help". */
+/** "<product name> help". */
 juce::String makeSubject (const juce::String& productName);
 
 /** The product, operating system, device and processor, one line each,

@@ -4,7 +4,7 @@
 
 //==============================================================================
 /** The installed version of a plug-in file: the fixed file version of its Windows
-    version resource as "major.minor.build.revision", e.g. "4.2.0.0".
+    version resource as "major.minor.build.revision", e.g. "1.0.3.0".
 
     Returns an empty string when the file is missing, cannot be read or has no
     version resource. Each platform's implementation is in its own

@@ -1,7 +1,7 @@
 #include "platform/FileVersion.h"
 
 // JUCE asks the system (GetFileVersionInfo, VerQueryValue) and formats the fixed file
-// version as HIWORD.LOWORD of dwFileVersionMS, then of dwFileVersionLS: "4.2.0.0".
+// version as HIWORD.LOWORD of dwFileVersionMS, then of dwFileVersionLS: "1.0.3.0".
 juce::String readPluginFileVersion (const juce::File& pluginFile)
 {
     return pluginFile.getVersion();

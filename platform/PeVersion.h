@@ -7,7 +7,7 @@
     (a plug-in binary built for Windows: .vst3, .clap, .aaxplugin, .dll, .exe).
 
     The result is "major.minor.build.revision" taken from VS_FIXEDFILEINFO: the high
-    and low 16-bit halves of dwFileVersionMS, then of dwFileVersionLS, e.g. "4.2.0.0".
+    and low 16-bit halves of dwFileVersionMS, then of dwFileVersionLS, e.g. "1.0.3.0".
     That is the same text JUCE's File::getVersion gives on Windows.
 
     Offsets are counted from the start of the stream, whatever its current position.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds qf_installer.exe with mingw-w64 into build-win (or the folder
 # given as the first argument), reusing what is already built there, and
-# prints the executable's path.
+# prints the executable's path. QF_PRODUCT_DIR in the environment builds it for
+# another product (see README); without it, for the demo product.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-win"}
@@ -12,6 +13,7 @@ cmake -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/platform/toolchains/mingw-w64.cmake" \
     -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
     -DCMAKE_BUILD_TYPE=Release \
-    -DQF_BUILD_TESTS=OFF >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    -DQF_BUILD_TESTS=OFF \
+    -DQF_PRODUCT_DIR="${QF_PRODUCT_DIR:-}" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 cmake --build "$build" --target qf_installer qf_image_standins_check -j"$(nproc)"
 echo "$build/qf_installer_artefacts/Release/qf_installer.exe"

@@ -45,7 +45,7 @@ CORE_MODULES = {"juce_core"}
 CORE_RANKS = (1, 2)
 
 SOURCE_FOLDERS = ["app", "theme", "installer", "settings", "panels", "platform", "resources"]
-SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".h.in")
+SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".h.in", ".cpp.in")
 SKIPPED = ("platform/mingw/",)  # stand-ins for system headers, compiled into JUCE's modules only
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,28 +1,48 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the cross build and the
-# benchmarks need. Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages a group of tasks needs. Safe to run again:
+# apt-get skips what is already there.
+#
+#   install-deps.sh build   building and running the installer (tools/run.sh)
+#   install-deps.sh all     that, and the tests, the resource scripts, the
+#                           Windows cross build and its run under Wine, and the
+#                           benchmarks (tools/test.sh); the default
 set -euo pipefail
 
-packages=(
-    # build
+group=${1:-all}
+
+build=(
     cmake g++ make pkg-config git
     juce-modules-source
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev
+    # the build's check of the plug-in archives
+    python3
+)
+
+rest=(
     # tests
     googletest libgtest-dev libgmock-dev
     xvfb xdotool imagemagick x11-utils
     clang-14 libclang-rt-14-dev llvm-14
     libexpat1-dev strace
     # resources and tools
-    python3 python3-fonttools fonts-comfortaa
-    # Windows build and its run under Wine
+    python3-fonttools fonts-comfortaa
+    # Windows build and its run under Wine; the stand-in plug-in binaries
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 wine wine64
     # benchmarks
     libbenchmark-dev unzip libarchive-tools zip hyperfine
     clang-format
 )
+
+case "$group" in
+    build) packages=("${build[@]}") ;;
+    all) packages=("${build[@]}" "${rest[@]}") ;;
+    *)
+        echo "usage: $0 [build|all]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,38 @@
 #!/usr/bin/python3
-"""Builds the three plug-in archives the installer embeds (vst3.zip, clap.zip,
-aax.zip) and the small PE files the version-detection tests read.
+"""Writes the three plug-in archives an installer build embeds (vst3.zip,
+clap.zip, aax.zip) in the exact layout the installer expects, and the small PE
+files the version-detection tests read.
 
-The plug-in binaries are stand-ins: real Windows x64 DLLs from mingw-w64 with
-a version resource (tools/resources/plugin.c and version.rc), padded with
-seeded table data so each archive has the size of a shipping build. The zip
-files are written here field by field rather than with zipfile, because the
-install engine and its tests rely on the exact entry layout: backslash
-separators, stored directory entries, deflated files, version 2.0 on MS-DOS,
-no extra fields, no data descriptors, fixed timestamps.
+The layout: every entry is rooted at the bundle name the installer looks for,
+the product name with "_" as a space plus the format's extension ("Foo
+Bar.vst3\\..."); the VST3 and AAX plug-in files sit at
+Contents\\x86_64-win\\<bundle name> and Contents\\x64\\<bundle name>, the CLAP
+plug-in is the bundle itself. The zip files are written here field by field
+rather than with zipfile, because the install engine and its tests rely on
+the exact entry layout: backslash separators, stored directory entries (one
+per folder directly inside the bundle), deflated files, version 2.0 on
+MS-DOS, no extra fields, no data descriptors, fixed timestamps.
 
-Usage: make_archives.py [--fixtures-only]
+Commands:
+
+  make_archives.py pack --product NAME --version X.Y.Z --vst3 PATH --clap FILE --aax PATH --out DIR
+      A maker's archives. PATH is a bundle folder (its contents are written
+      below the bundle name, its plug-in file named as the installer expects)
+      or the plug-in binary alone. Each plug-in file must carry the version.
+
+  make_archives.py stand-ins --product NAME --version X.Y.Z --maker NAME --out DIR
+      Archives of small stand-in binaries carrying the version, built with
+      mingw-w64, for trying a rebuild (tools/test-product.sh).
+
+  make_archives.py demo --out DIR
+      The demo product's archives: stand-ins padded to the sizes of a
+      shipping build. Rebuilds are byte-identical.
+
+  make_archives.py fixtures
+      The PE files of the version-detection tests, into tests/fixtures/pe.
 """
 
+import argparse
 import hashlib
 import json
 import math
@@ -26,7 +46,6 @@ import zlib
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(TOOLS)
 SOURCES = os.path.join(TOOLS, "resources")
-RESOURCES = os.path.join(ROOT, "resources")
 FIXTURES = os.path.join(ROOT, "tests", "fixtures", "pe")
 
 sys.path.insert(0, TOOLS)
@@ -35,20 +54,44 @@ import make_artwork  # noqa: E402
 CC = "x86_64-w64-mingw32-gcc"
 WINDRES = "x86_64-w64-mingw32-windres"
 
-PRODUCT = "Fernwick4"
-VERSION = (4, 2, 0)
+# The demo product, and the maker named in its stand-ins' version resources.
+DEMO_PRODUCT = "Fernwick4"
+DEMO_VERSION = (4, 2, 0)
+DEMO_MAKER = "Quillfen"
+STAND_IN_YEAR = "2026"
 
 # 2026-11-16 10:42:00, as a DOS time and date.
 DOS_TIME = (10 << 11) | (42 << 5) | (0 // 2)
 DOS_DATE = ((2026 - 1980) << 9) | (11 << 5) | 16
 
-# Archive sizes of the shipping build; the padding is tuned to hit them.
-TARGET_SIZES = {"vst3": 10862314, "clap": 10706277, "aax": 10765367}
+# Archive sizes of the demo's shipping build; the padding is tuned to hit them.
+DEMO_SIZES = {"vst3": 10862314, "clap": 10706277, "aax": 10765367}
+
+# The formats, as installer/core/PluginFormat.cpp defines them: the bundle
+# extension and the folder of the plug-in file (None: the bundle is the file).
+FORMATS = {
+    "vst3": (".vst3", ["Contents", "x86_64-win"]),
+    "clap": (".clap", None),
+    "aax": (".aaxplugin", ["Contents", "x64"]),
+}
 
 # Exported entry point of each format's binary.
 ENTRY_POINTS = {"vst3": "GetPluginFactory", "clap": "clap_entry", "aax": "ACFRegisterPlugin"}
 
 DESKTOP_INI = b"[.ShellClassInfo]\r\nIconResource=Plugin.ico,0\r\nIconFile=Plugin.ico\r\nIconIndex=0\r\n"
+
+
+def bundle_name(product, fmt):
+    """The name the installer gives the bundle: "_" is shown, and installed, as a space."""
+    return product.replace("_", " ") + FORMATS[fmt][0]
+
+
+def parse_version(text):
+    parts = text.split(".")
+    if not 1 <= len(parts) <= 3 or not all(p.isdigit() for p in parts):
+        raise SystemExit(f"make_archives.py: version {text!r} is not X.Y.Z")
+    numbers = [int(p) for p in parts] + [0] * (3 - len(parts))
+    return tuple(numbers)
 
 
 # ---------------------------------------------------------------------------
@@ -120,30 +163,30 @@ def deflate(content):
 # Bundle files
 
 
-def module_info():
-    """The VST 3 module information of the bundle (Contents/Resources)."""
+def module_info(product, version, maker):
+    """The VST 3 module information of a stand-in bundle (Contents/Resources)."""
 
     def cid(tag):
-        return hashlib.sha256(f"Quillfen {PRODUCT} {tag}".encode()).hexdigest()[:32].upper()
+        return hashlib.sha256(f"{maker} {product} {tag}".encode()).hexdigest()[:32].upper()
 
-    version = "%d.%d.%d" % VERSION
+    version = "%d.%d.%d" % version
     info = {
-        "Name": PRODUCT,
+        "Name": product,
         "Version": version,
         "Factory Info": {
-            "Vendor": "Quillfen",
+            "Vendor": maker,
             "URL": "https://www.example.com/products",
             "E-Mail": "mailto:help@example.com",
             "Flags": {"Unicode": True, "Classes Discardable": False, "Component Non Discardable": False},
         },
-        # Hosts swap projects saved with the 3.x plug-in over to this one.
+        # Hosts swap projects saved with the previous major version over to this one.
         "Compatibility": [{"New": cid("processor"), "Old": [cid("processor 3")]}],
         "Classes": [
             {
                 "CID": cid("processor"),
                 "Category": "Audio Module Class",
-                "Name": PRODUCT,
-                "Vendor": "Quillfen",
+                "Name": product,
+                "Vendor": maker,
                 "Version": version,
                 "SDKVersion": "VST 3.7.12",
                 "Sub Categories": ["Instrument", "Synth"],
@@ -154,8 +197,8 @@ def module_info():
             {
                 "CID": cid("controller"),
                 "Category": "Component Controller Class",
-                "Name": PRODUCT + "Controller",
-                "Vendor": "Quillfen",
+                "Name": product + "Controller",
+                "Vendor": maker,
                 "Version": version,
                 "SDKVersion": "VST 3.7.12",
                 "Sub Categories": [],
@@ -202,11 +245,18 @@ def padding(seed, size):
     return bytes(out[:size])
 
 
-def build_binary(workdir, name, version, entry=None, pad=None):
+def build_binary(workdir, name, version, entry=None, pad=None, product=DEMO_PRODUCT, maker=DEMO_MAKER):
     """Compiles a stand-in plug-in DLL. version is (major, minor, patch) or
     None for a file with no version resource; pad is the padding bytes."""
     objects = []
     if version is not None:
+        with open(os.path.join(SOURCES, "version.rc")) as f:
+            rc_text = f.read()
+        for key, value in (("@PRODUCT@", product), ("@MAKER@", maker), ("@YEAR@", STAND_IN_YEAR), ("@FILE_NAME@", name)):
+            rc_text = rc_text.replace(key, value)
+        rc = os.path.join(workdir, "version.rc")
+        with open(rc, "w") as f:
+            f.write(rc_text)
         res = os.path.join(workdir, "version.o")
         subprocess.run(
             [
@@ -215,8 +265,7 @@ def build_binary(workdir, name, version, entry=None, pad=None):
                 "-DVER_MINOR=%d" % version[1],
                 "-DVER_PATCH=%d" % version[2],
                 "-DVER_TEXT=%d.%d.%d.0" % version,
-                "-DFILE_NAME=" + name,
-                os.path.join(SOURCES, "version.rc"),
+                rc,
                 "-O",
                 "coff",
                 "-o",
@@ -235,48 +284,120 @@ def build_binary(workdir, name, version, entry=None, pad=None):
         with open(pad_file, "wb") as f:
             f.write(pad)
         flags.append('-DPADDING_FILE="%s"' % pad_file)
+    # The linker writes the file name into the export table: it is the name
+    # the plug-in file is installed under.
     out = os.path.join(workdir, name)
     subprocess.run([CC] + flags + [os.path.join(SOURCES, "plugin.c")] + objects + ["-o", out], check=True)
     with open(out, "rb") as f:
         return f.read()
 
 
+def pe_file_version(data):
+    """The fixed file version of a PE file's version resource as (a, b, c, d),
+    or None: found by the VS_FIXEDFILEINFO signature that starts it."""
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0 or at + 16 > len(data):
+        return None
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+
+
 # ---------------------------------------------------------------------------
 # Archives
 
 
-def archive_entries(fmt, binary, icon, info):
-    """(name, content or None for a directory) in archive order."""
-    if fmt == "clap":
-        return [(f"{PRODUCT}.clap", binary)]
-    bundle = f"{PRODUCT}.vst3" if fmt == "vst3" else f"{PRODUCT}.aaxplugin"
-    entries = [(bundle + "\\Contents\\", None), (bundle + "\\desktop.ini", DESKTOP_INI), (bundle + "\\Plugin.ico", icon)]
-    if fmt == "vst3":
-        entries.append((bundle + "\\Contents\\Resources\\moduleinfo.json", info))
-        entries.append((bundle + "\\Contents\\x86_64-win\\" + bundle, binary))
-    else:
-        entries.append((bundle + "\\Contents\\x64\\" + bundle, binary))
+def bundle_tree(fmt, product, plugin, extra=None):
+    """A bundle as {relative path (folder levels as a tuple): bytes}, with the
+    plug-in binary where the installer reads its version."""
+    if FORMATS[fmt][1] is None:
+        return {(): plugin}
+    tree = dict(extra or {})
+    tree[tuple(FORMATS[fmt][1]) + (bundle_name(product, fmt),)] = plugin
+    return tree
+
+
+def read_bundle(fmt, product, path):
+    """A maker's bundle folder (or its plug-in binary alone) as a bundle tree;
+    the plug-in file is renamed to the name the installer looks for."""
+    if FORMATS[fmt][1] is None or os.path.isfile(path):
+        if not os.path.isfile(path):
+            raise SystemExit(f"make_archives.py: {path}: a {FORMATS[fmt][0]} plug-in is a single file")
+        with open(path, "rb") as f:
+            return bundle_tree(fmt, product, f.read())
+    tree = {}
+    for folder, subfolders, files in os.walk(path):
+        subfolders.sort()
+        for name in files:
+            full = os.path.join(folder, name)
+            with open(full, "rb") as f:
+                tree[tuple(os.path.relpath(full, path).split(os.sep))] = f.read()
+    inner = tuple(FORMATS[fmt][1])
+    plugins = [key for key in tree if key[:-1] == inner and key[-1].endswith(FORMATS[fmt][0])]
+    if len(plugins) != 1:
+        raise SystemExit(f"make_archives.py: {path}: expected one {FORMATS[fmt][0]} file in {'/'.join(inner)}, found {len(plugins)}")
+    tree[inner + (bundle_name(product, fmt),)] = tree.pop(plugins[0])
+    return tree
+
+
+def archive_entries(fmt, product, tree):
+    """(name, content or None for a directory) in archive order: a directory
+    entry for each folder directly inside the bundle, then the bundle's own
+    files, then each folder's files, depth first, in name order."""
+    root = bundle_name(product, fmt)
+    if FORMATS[fmt][1] is None:
+        return [(root, tree[()])]
+
+    def order(key):
+        return [part.casefold() for part in key]
+
+    top_folders = sorted({key[0] for key in tree if len(key) > 1}, key=str.casefold)
+    entries = [(root + "\\" + folder + "\\", None) for folder in top_folders]
+    files = sorted(tree, key=lambda key: (len(key) > 1, order(key)))
+    entries += [("\\".join((root,) + key), tree[key]) for key in files]
     return entries
 
 
-def write_archive(entries, deflated_binary=None):
+def write_archive(entries):
     zw = ZipWriter()
-    for i, (name, content) in enumerate(entries):
+    for name, content in entries:
         if content is None:
             zw.add_directory(name)
-        elif i == len(entries) - 1 and deflated_binary is not None:
-            zw.add_file(name, content, deflated_binary)
         else:
             zw.add_file(name, content)
     return zw.finish()
 
 
-def build_archive(fmt, workdir, icon, info):
-    """Builds one archive, tuning the binary's padding until the archive has
-    its target size (or the closest size the search finds)."""
-    target = TARGET_SIZES[fmt]
-    seed = f"{PRODUCT}-{fmt}"
-    name = f"{PRODUCT}.vst3" if fmt == "vst3" else (f"{PRODUCT}.clap" if fmt == "clap" else f"{PRODUCT}.aaxplugin")
+def write_file(out, fmt, archive):
+    os.makedirs(out, exist_ok=True)
+    path = os.path.join(out, f"{fmt}.zip")
+    with open(path, "wb") as f:
+        f.write(archive)
+    print(f"wrote {path} ({len(archive)} bytes)")
+
+
+def check_version(fmt, product, tree, version):
+    key = () if FORMATS[fmt][1] is None else tuple(FORMATS[fmt][1]) + (bundle_name(product, fmt),)
+    found = pe_file_version(tree[key])
+    if found is None or found[:3] != version or found[3] != 0:
+        shown = "no version resource" if found is None else "version %d.%d.%d.%d" % found
+        raise SystemExit(f"make_archives.py: the {fmt} plug-in file carries {shown}; the product version is %d.%d.%d(.0)" % version)
+
+
+def stand_in_extras(product, version, maker, fmt):
+    """The files beside the plug-in binary in a stand-in folder bundle."""
+    extra = {("desktop.ini",): DESKTOP_INI, ("Plugin.ico",): make_artwork.plugin_icon()}
+    if fmt == "vst3":
+        extra[("Contents", "Resources", "moduleinfo.json")] = module_info(product, version, maker)
+    return extra
+
+
+def demo_archive(fmt, workdir):
+    """One demo archive, tuning the binary's padding until the archive has its
+    target size (or the closest size the search finds)."""
+    target = DEMO_SIZES[fmt]
+    seed = f"{DEMO_PRODUCT}-{fmt}"
+    name = bundle_name(DEMO_PRODUCT, fmt)
+    extra = stand_in_extras(DEMO_PRODUCT, DEMO_VERSION, DEMO_MAKER, fmt)
     # Fill with whole blocks to a little below the target, judged by how well
     # one cycle of block kinds compresses; the tail of noise after them then
     # moves the archive size almost byte for byte.
@@ -286,8 +407,8 @@ def build_archive(fmt, workdir, icon, info):
 
     def archive_for(tail, variant):
         noise = hashlib.shake_256(f"{seed}:tail:{variant}".encode()).digest(tail)
-        binary = build_binary(workdir, name, VERSION, ENTRY_POINTS[fmt], base + noise)
-        return write_archive(archive_entries(fmt, binary, icon, info))
+        binary = build_binary(workdir, name, DEMO_VERSION, ENTRY_POINTS[fmt], base + noise)
+        return write_archive(archive_entries(fmt, DEMO_PRODUCT, bundle_tree(fmt, DEMO_PRODUCT, binary, extra)))
 
     def size_for(tail, variant):
         size = len(archive_for(tail, variant))
@@ -311,12 +432,7 @@ def build_archive(fmt, workdir, icon, info):
             variant += 1
         tail = max(0, tail + (target - size))
     tail, variant, _ = best
-    archive = archive_for(tail, variant)
-    size = len(archive)
-    path = os.path.join(RESOURCES, f"{fmt}.zip")
-    with open(path, "wb") as f:
-        f.write(archive)
-    print(f"wrote {path} ({size} bytes, target {target}, padding tail {tail}, variant {variant})")
+    return archive_for(tail, variant)
 
 
 # ---------------------------------------------------------------------------
@@ -341,14 +457,42 @@ def build_fixtures(workdir):
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the installer's plug-in archives.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    pack = commands.add_parser("pack", help="a maker's archives from its plug-in files or bundle folders")
+    stand_ins = commands.add_parser("stand-ins", help="archives of small stand-in binaries")
+    demo = commands.add_parser("demo", help="the demo product's archives")
+    commands.add_parser("fixtures", help="the PE files of the version-detection tests")
+    for command in (pack, stand_ins):
+        command.add_argument("--product", required=True, help='the product name as product.cmake gives it, e.g. "Foo_Bar"')
+        command.add_argument("--version", required=True, help="the product version, X.Y.Z")
+    for fmt in FORMATS:
+        pack.add_argument("--" + fmt, required=True, metavar="PATH", help=f"the {fmt} bundle folder or plug-in file")
+    stand_ins.add_argument("--maker", required=True, help="the maker named in the version resources")
+    for command in (pack, stand_ins, demo):
+        command.add_argument("--out", required=True, help="the folder the three archives are written to")
+    args = parser.parse_args()
+
     with tempfile.TemporaryDirectory() as workdir:
-        build_fixtures(workdir)
-        if "--fixtures-only" in sys.argv:
-            return
-        icon = make_artwork.plugin_icon()
-        info = module_info()
-        for fmt in ("vst3", "clap", "aax"):
-            build_archive(fmt, workdir, icon, info)
+        if args.command == "fixtures":
+            build_fixtures(workdir)
+        elif args.command == "demo":
+            for fmt in FORMATS:
+                write_file(args.out, fmt, demo_archive(fmt, workdir))
+        elif args.command == "stand-ins":
+            version = parse_version(args.version)
+            for fmt in FORMATS:
+                binary = build_binary(workdir, bundle_name(args.product, fmt), version, ENTRY_POINTS[fmt], None, args.product, args.maker)
+                extra = stand_in_extras(args.product, version, args.maker, fmt)
+                tree = bundle_tree(fmt, args.product, binary, extra)
+                write_file(args.out, fmt, write_archive(archive_entries(fmt, args.product, tree)))
+        else:
+            version = parse_version(args.version)
+            trees = {fmt: read_bundle(fmt, args.product, getattr(args, fmt)) for fmt in FORMATS}
+            for fmt, tree in trees.items():
+                check_version(fmt, args.product, tree, version)
+            for fmt, tree in trees.items():
+                write_file(args.out, fmt, write_archive(archive_entries(fmt, args.product, tree)))
 
 
 if __name__ == "__main__":

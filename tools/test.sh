@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds once per configuration and runs every
 # test: the include layers, the unit and render tests and the window tests
-# (CTest), then the Windows build under Wine and the reliability stage.
+# (CTest), then a rebuild for another product, the Windows build under Wine and
+# the reliability stage.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 passed=0
 failed=0
 
-bash "$root/tools/install-deps.sh" || exit 1
+bash "$root/tools/install-deps.sh" all || exit 1
 
 # Adds a stage's closing "N passed, N failed" line to the totals; a stage that
 # failed without saying so counts as one failure.
@@ -42,7 +43,8 @@ for args in --self-test "$root"; do
 done
 
 echo "== Linux build"
-if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >"$logs/configure.log" 2>&1; then
+# The tests are switched on by name: tools/run.sh leaves them out of the same folder.
+if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON >"$logs/configure.log" 2>&1; then
     cat "$logs/configure.log"
     failed=$((failed + 1))
 elif ! cmake --build "$root/build" -j"$jobs" >"$logs/build.log" 2>&1; then
@@ -74,7 +76,7 @@ else
     done
 fi
 
-for stage in test-windows test-reliability; do
+for stage in test-product test-windows test-reliability; do
     script="$root/tools/$stage.sh"
     [ -f "$script" ] || continue
     echo "== $stage"

@@ -35,7 +35,7 @@ DetectionResult detectInstallState (const juce::File& bundle, const juce::String
     if (version.isEmpty())
         return { InstallState::installed, {} };
 
-    // Natural order: 4.10.0.0 is above 4.9, and 4.2.0.0 above "4.2.0".
+    // Natural order: 4.10.0.0 is above 4.9, and 1.0.3.0 above "1.0.3".
     const auto state = version.compareNatural (productVersion, false) < 0 ? InstallState::needsUpdate
                                                                           : InstallState::installed;
     return { state, version };
