@@ -493,6 +493,9 @@ else
     move_away
     poll "$POLL_SECONDS" row_fill_is 0 "$GREY_ROW" || fail "the hover fill stayed after the mouse left"
 
+    # Keys go to the focused window: a click on the screen's empty middle
+    # gives it the focus, as a user's would.
+    xdotool mousemove $((WX + $(u 70))) $((WY + $(u 61))) click 1
     install_word=$(word_columns)
     xdotool keydown shift
     poll "$POLL_SECONDS" word_wider_than "$install_word" || fail "no UNINSTALL under Shift"
