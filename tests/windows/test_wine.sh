@@ -306,19 +306,19 @@ crop_u() {
     "$CONVERT" "$shot" -crop "$(u "$3")x$(u "$4")+$((WX + $(u "$1")))+$((WY + $(u "$2")))" +repage "$5"
 }
 
-# inked_columns X Y W H: how many columns of the rectangle (layout units) of a
-# fresh screenshot hold ink, lighter than the background.
-inked_columns() {
+# ink_width X Y W H: how wide the ink (lighter than the background) in the
+# rectangle (layout units) of a fresh screenshot is, first to last column.
+ink_width() {
     take_shot
     "$CONVERT" "$shot" -crop "$(u "$3")x$(u "$4")+$((WX + $(u "$1")))+$((WY + $(u "$2")))" +repage \
         -colorspace gray -depth 8 txt:- 2>/dev/null |
         awk -v bg="$BACKGROUND_GREY" '/^[0-9]/ { split($1, p, ","); v = $2; gsub(/[()]/, "", v); split(v, c, ",")
-                                            if (c[1] - bg > 24) ink[p[1]] = 1 }
-                                      END { n = 0; for (k in ink) ++n; print n }'
+                                            if (c[1] - bg > 24) { x = p[1] + 0; if (n++ == 0 || x < lo) lo = x; if (x > hi) hi = x } }
+                                      END { print (n ? hi - lo + 1 : 0) }'
 }
 
 # The word under the INSTALL box: UNINSTALL is wider than INSTALL.
-word_columns() { inked_columns 80 84 20 4; }
+word_columns() { ink_width 80 84 20 4; }
 word_wider_than() { [ "$(word_columns)" -gt $(($1 + $(u 1))) ]; }
 word_as_wide_as() { [ "$(word_columns)" -le $(($1 + 1)) ]; }
 
@@ -493,12 +493,13 @@ else
     move_away
     poll "$POLL_SECONDS" row_fill_is 0 "$GREY_ROW" || fail "the hover fill stayed after the mouse left"
 
-    # Keys go to the focused window: a click on the screen's empty middle
-    # gives it the focus, as a user's would.
-    xdotool mousemove $((WX + $(u 70))) $((WY + $(u 61))) click 1
+    # Keys go to the window with the keyboard focus, which on a desktop the
+    # window manager gives it; this display has none, so xdotool does.
+    xdotool windowfocus "$win" 2>/dev/null
     install_word=$(word_columns)
     xdotool keydown shift
-    poll "$POLL_SECONDS" word_wider_than "$install_word" || fail "no UNINSTALL under Shift"
+    poll "$POLL_SECONDS" word_wider_than "$install_word" ||
+        fail "no UNINSTALL under Shift (the word is $(word_columns) pixels wide, INSTALL $install_word)"
     xdotool keyup shift
     poll "$POLL_SECONDS" word_as_wide_as "$install_word" || fail "UNINSTALL stayed after Shift was let go"
 
