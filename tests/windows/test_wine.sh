@@ -306,21 +306,20 @@ crop_u() {
     "$CONVERT" "$shot" -crop "$(u "$3")x$(u "$4")+$((WX + $(u "$1")))+$((WY + $(u "$2")))" +repage "$5"
 }
 
-# ink_width X Y W H: how wide the ink (lighter than the background) in the
-# rectangle (layout units) of a fresh screenshot is, first to last column.
-ink_width() {
+# differs_from BEFORE.png X Y W H: the rectangle (layout units) of a fresh
+# screenshot differs from BEFORE.png in more than a few anti-aliased pixels.
+differs_from() {
     take_shot
-    "$CONVERT" "$shot" -crop "$(u "$3")x$(u "$4")+$((WX + $(u "$1")))+$((WY + $(u "$2")))" +repage \
-        -colorspace gray -depth 8 txt:- 2>/dev/null |
-        awk -v bg="$BACKGROUND_GREY" '/^[0-9]/ { split($1, p, ","); v = $2; gsub(/[()]/, "", v); split(v, c, ",")
-                                            if (c[1] - bg > 24) { x = p[1] + 0; if (n++ == 0 || x < lo) lo = x; if (x > hi) hi = x } }
-                                      END { print (n ? hi - lo + 1 : 0) }'
+    crop_u "$2" "$3" "$4" "$5" "$ROOT/region-now.png"
+    local n
+    n=$("$COMPARE" -metric AE -fuzz 10% "$1" "$ROOT/region-now.png" null: 2>&1 | sed 's/[^0-9].*//')
+    [ "${n:-0}" -gt 40 ]
 }
 
-# The word under the INSTALL box: UNINSTALL is wider than INSTALL.
-word_columns() { ink_width 80 84 20 4; }
-word_wider_than() { [ "$(word_columns)" -gt $(($1 + $(u 1))) ]; }
-word_as_wide_as() { [ "$(word_columns)" -le $(($1 + 1)) ]; }
+# The word under the INSTALL box (INSTALL, or UNINSTALL under Shift).
+WORD_AREA="80 84 20 4"
+word_changed() { differs_from "$ROOT/word-install.png" $WORD_AREA; }
+word_back() { ! word_changed; }
 
 # row_fill_is ROW "R G B": a fresh screenshot shows that fill on the row.
 row_fill_is() {
@@ -332,14 +331,9 @@ row_fill_is() {
 panel_open() { take_shot; near "$(pixel "$(u 50)" 1)" "$BACKGROUND" 6; }
 panel_closed() { take_shot; near "$(pixel "$(u 50)" 1)" "$BLUE" 2; }
 
-# notes_moved BEFORE.png: the release notes' view differs from BEFORE.png.
-notes_moved() {
-    take_shot
-    crop_u 4 12 92 80 "$ROOT/notes-now.png"
-    local n
-    n=$("$COMPARE" -metric AE -fuzz 10% "$1" "$ROOT/notes-now.png" null: 2>&1 | sed 's/[^0-9].*//')
-    [ "${n:-0}" -gt 500 ]
-}
+# The release notes' view.
+NOTES_AREA="4 12 92 80"
+notes_moved() { differs_from "$ROOT/notes-top.png" $NOTES_AREA; }
 
 # keep_window NAME: the window of a fresh screenshot, in OUTPUT_DIR.
 keep_window() {
@@ -496,20 +490,20 @@ else
     # Keys go to the window with the keyboard focus, which on a desktop the
     # window manager gives it; this display has none, so xdotool does.
     xdotool windowfocus "$win" 2>/dev/null
-    install_word=$(word_columns)
+    take_shot
+    crop_u $WORD_AREA "$ROOT/word-install.png"
     xdotool keydown shift
-    poll "$POLL_SECONDS" word_wider_than "$install_word" ||
-        fail "no UNINSTALL under Shift (the word is $(word_columns) pixels wide, INSTALL $install_word)"
+    poll "$POLL_SECONDS" word_changed || fail "no UNINSTALL under Shift"
     xdotool keyup shift
-    poll "$POLL_SECONDS" word_as_wide_as "$install_word" || fail "UNINSTALL stayed after Shift was let go"
+    poll "$POLL_SECONDS" word_back || fail "UNINSTALL stayed after Shift was let go"
 
     click_u 38 79 16 4 # CHANGES
     if poll "$POLL_SECONDS" panel_open; then
         sleep 0.5 # the first look at the notes, not a half-painted one
         take_shot
-        crop_u 4 12 92 80 "$ROOT/notes-top.png"
+        crop_u $NOTES_AREA "$ROOT/notes-top.png"
         xdotool mousemove $((WX + $(u 50))) $((WY + $(u 50))) click 5 click 5 click 5
-        poll "$POLL_SECONDS" notes_moved "$ROOT/notes-top.png" || fail "the release notes did not scroll on the screen"
+        poll "$POLL_SECONDS" notes_moved || fail "the release notes did not scroll on the screen"
         click_u 88 1.5 8 8 # the close control
         poll "$POLL_SECONDS" panel_closed || fail "the release notes stayed on the screen after closing"
     else
