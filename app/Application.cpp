@@ -60,6 +60,7 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
 
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+    repaintFlush = watchPendingRepaints (*this);
 }
 
 void qf_installerApplication::MainWindow::resized()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RepaintFlush.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The installer application: one document window holding the installer screen. */
@@ -44,6 +46,10 @@ public:
         // manager learns only the size limits, not the fixed aspect: this corner
         // resizes through the window's constrainer on every platform.
         std::unique_ptr<ResizeCorner> resizeCorner;
+
+        // Sends the pending repaints where the system gives no vertical blank
+        // (Wine); a member, so it stops before the window itself goes.
+        std::unique_ptr<RepaintFlush> repaintFlush;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };

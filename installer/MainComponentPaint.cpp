@@ -59,15 +59,17 @@ void MainComponent::paint (juce::Graphics& g)
     withHeight (3.0f * u);
     {
         // Condensed, never cut off, where the typeface runs wider than the room
-        // left before the screen's edge.
+        // between its start and the right margin at 96 units that every other
+        // element keeps.
         const juce::String name ("TOLLVANDERWICK");
-        const auto room = W - 75.5f * u;
+        const auto startX = (int) (75.0f * u);
+        const auto room = 96.0f * u - (float) startX;
         const auto width = g.getCurrentFont().getStringWidthFloat (name);
 
         if (width > room && room > 0.0f)
             g.setFont (g.getCurrentFont().withHorizontalScale (room / width));
 
-        g.drawSingleLineText (name, (int) (75.0f * u), (int) (4.0f * u), juce::Justification::left);
+        g.drawSingleLineText (name, startX, (int) (4.0f * u), juce::Justification::left);
         g.setFont (g.getCurrentFont().withHorizontalScale (1.0f));
     }
 

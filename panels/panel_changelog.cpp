@@ -47,6 +47,13 @@ void panel_changelog::resized()
 
     viewport->setBounds (juce::roundToInt (4.0f * u), juce::roundToInt (12.0f * u), juce::roundToInt (92.0f * u), juce::roundToInt (80.0f * u));
     content->layoutLines (viewport->getMaximumVisibleWidth(), u);
+
+    // The new height can show or hide the scroll bar, which changes the width
+    // beside it: lay the notes out again for that width, so that no text runs
+    // under the bar. A wider layout is never taller, so once is enough.
+    if (content->getWidth() != viewport->getMaximumVisibleWidth())
+        content->layoutLines (viewport->getMaximumVisibleWidth(), u);
+
     placeCloseButton (*closeButton);
 }
 

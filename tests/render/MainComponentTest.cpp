@@ -1,6 +1,7 @@
 #include "installer/MainComponent.h"
 #include "../TestSupport.h"
 #include "installer/core/ProductInfo.h"
+#include "theme/CustomLookAndFeel.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,84 @@ TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
     screen.hovered = "AAX";
     image = paintScreen (screen);
     EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[2].x, rowFillPoint[2].y), Palette::accentOrange));
+}
+
+TEST (MainComponent, HeaderWordStartsAt75UnitsAndEndsLeftOf96)
+{
+    FreshHome home;
+    TestScreen screen;
+
+    for (const int size : { 600, 900, 300 })
+    {
+        SCOPED_TRACE (size);
+        screen.setSize (size, size);
+        const auto image = paintScreen (screen);
+        const auto u = (float) size / 100.0f;
+
+        // The word's band: below the top bar, above the installer version under it.
+        const auto top = (int) std::ceil (u) + 1;
+        const auto bottom = (int) (4.3f * u);
+        int left = size, right = -1;
+
+        for (int y = top; y < bottom; ++y)
+        {
+            for (int x = (int) (70.0f * u); x < size; ++x)
+            {
+                if (! looksLike (image.getPixelAt (x, y), Palette::background, 12))
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                }
+            }
+        }
+
+        EXPECT_GE (left, (int) (75.0f * u));
+        EXPECT_LE (left, (int) (76.0f * u));
+        EXPECT_LT (right, (int) std::ceil (96.0f * u));
+        EXPECT_GT (right, (int) (93.0f * u)); // condensed into the room, not shrunk
+    }
+}
+
+TEST (MainComponent, VersionLineNamesThePlatformOfTheBuild)
+{
+    const auto os = juce::SystemStats::getOperatingSystemType();
+    const auto expected = (os & juce::SystemStats::Windows) != 0  ? " for Windows"
+                          : (os & juce::SystemStats::MacOSX) != 0 ? " for macOS"
+                                                                  : " for Linux";
+    EXPECT_STREQ (ProductInfo::platformSuffix, expected);
+
+    // The screen's line below the title is that text, drawn as the screen draws it.
+    FreshHome home;
+    TestScreen screen;
+    const auto image = paintScreen (screen);
+
+    CustomLookAndFeel lookAndFeel;
+    juce::Image reference (juce::Image::ARGB, 600, 600, true);
+    {
+        juce::Graphics g (reference);
+        g.fillAll (Palette::background);
+        g.setFont (juce::Font (lookAndFeel.regularTypeface).withHeight (24.0f));
+        g.setColour (Palette::textMuted.withAlpha (0.5f));
+        g.drawText (juce::String ("Version ") + ProductInfo::productVersion + ProductInfo::platformSuffix,
+                    juce::Rectangle<float> (24.0f, 48.0f, 600.0f, 72.0f),
+                    juce::Justification::bottomLeft,
+                    true);
+    }
+
+    // Rows 98 to 120 hold only the version line (the title's ink ends above).
+    int differing = 0, inked = 0;
+
+    for (int y = 98; y < 120; ++y)
+    {
+        for (int x = 0; x < 600; ++x)
+        {
+            differing += looksLike (image.getPixelAt (x, y), reference.getPixelAt (x, y), 8) ? 0 : 1;
+            inked += looksLike (reference.getPixelAt (x, y), Palette::background, 8) ? 0 : 1;
+        }
+    }
+
+    EXPECT_GT (inked, 300);
+    EXPECT_EQ (differing, 0);
 }
 
 TEST (MainComponent, ExtrasButtonsShowHoverAndPress)

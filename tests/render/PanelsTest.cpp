@@ -199,8 +199,8 @@ TEST_F (PanelPainting, ChangelogShowsBulletsInTheIndentAndScrollsVertically)
     EXPECT_TRUE (viewport.getVerticalScrollBar().isVisible());
     EXPECT_FALSE (viewport.getHorizontalScrollBar().isVisible());
     EXPECT_EQ (viewport.getViewedComponent(), &panel.getContent());
-    // Measured before the scroll bar appeared; the next layout takes the width beside it.
-    EXPECT_EQ (panel.getContent().getWidth(), 552);
+    // Laid out again for the width beside the scroll bar that its height brought.
+    EXPECT_EQ (panel.getContent().getWidth(), viewport.getMaximumVisibleWidth());
     EXPECT_GT (panel.getContent().getHeight(), 480);
 
     const auto& layout = panel.getContent().getLayout();
@@ -216,6 +216,35 @@ TEST_F (PanelPainting, ChangelogShowsBulletsInTheIndentAndScrollsVertically)
     panel.resized();
     EXPECT_EQ (panel.getContent().getWidth(), viewport.getMaximumVisibleWidth());
     EXPECT_LT (viewport.getMaximumVisibleWidth(), 552);
+}
+
+TEST_F (PanelPainting, ChangelogTextNeverRunsUnderTheScrollBar)
+{
+    const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
+
+    for (const int size : { 128, 300, 600 })
+    {
+        SCOPED_TRACE (size);
+        panel_changelog panel (notes, "Fernwick4");
+        panel.setUnit ((float) size / 100.0f);
+        panel.setBounds (0, 0, size, size);
+
+        auto& viewport = panel.getViewport();
+        auto& content = panel.getContent();
+        ASSERT_TRUE (viewport.getVerticalScrollBar().isVisible());
+        const auto besideBar = viewport.getMaximumVisibleWidth();
+        ASSERT_LT (besideBar, viewport.getWidth());
+
+        // All of the notes, top to bottom, on an image as wide as the whole
+        // viewport: ink right of the width beside the bar would sit under it.
+        juce::Image image (juce::Image::RGB, viewport.getWidth(), content.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (Palette::background);
+        content.paint (g);
+
+        EXPECT_GT (countInked (image, { 0, 0, besideBar, content.getHeight() }), 100);
+        EXPECT_EQ (countInked (image, { besideBar, 0, viewport.getWidth() - besideBar, content.getHeight() }), 0);
+    }
 }
 
 TEST_F (PanelPainting, ChangelogTitleIsTheProductNameInCapitals)

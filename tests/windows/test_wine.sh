@@ -9,8 +9,13 @@
 #     the Windows golden file;
 #   - an AAX bundle of version 4.1.0.0 placed beforehand shows an orange row
 #     (only a working version read gives that);
+#   - every change reaches the screen by itself, with no repaint asked of
+#     Windows: the selection outline after a click, the hover fill, UNINSTALL
+#     under Shift, the release notes opened, scrolled and closed, SUCCESS!;
 #   - VST3 and CLAP, selected and installed, land under Common Files as the
 #     archives' trees, and their rows are blue after a restart;
+#   - in a second fresh prefix, as a user has it, all three formats installed
+#     with SELECT ALL are blue after a restart;
 #   - JUCE's PNG and JPEG paths end in the cross build's stand-ins, which
 #     decode and encode nothing, without crashing.
 #
@@ -18,7 +23,9 @@
 #   IMAGE_STANDINS_CHECK_EXE defaults to qf_image_standins_check.exe at the top
 #   of the Windows build folder.
 # Prints "N passed, N failed" last; exits non-zero when a check failed. A
-# failed check leaves its screenshots and the programs' output in OUTPUT_DIR.
+# failed check leaves its screenshots and the programs' output in OUTPUT_DIR,
+# which also gets the window after a click and after a pass (wine-after-click.png,
+# wine-after-pass.png: the pictures in docs/windows.md).
 
 set -uo pipefail
 
@@ -31,6 +38,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)
 PYTHON=/usr/bin/python3
 CONVERT=/usr/bin/convert
+COMPARE=/usr/bin/compare
 IMPORT=/usr/bin/import
 POLL_SECONDS=${QF_WINE_POLL_SECONDS:-30}
 
@@ -41,6 +49,7 @@ GREEN="134 207 122"
 BLUE="0 148 216"
 YELLOW="211 197 95"
 ORANGE="224 138 42"
+BACKGROUND_GREY=17
 
 passed=0
 failed=0
@@ -70,6 +79,7 @@ xvfb_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
     [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null
+    [ -d "$ROOT/user-prefix" ] && WINEPREFIX="$ROOT/user-prefix" timeout 20 wineserver -k 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$ROOT"
 }
@@ -151,6 +161,7 @@ blend() {
         printf "%d %d %d", y[1] + (x[1] - y[1]) * a + 0.5, y[2] + (x[2] - y[2]) * a + 0.5, y[3] + (x[3] - y[3]) * a + 0.5 }'
 }
 GREY_ROW=$(blend "$TEXT_MUTED" 0.35)
+GREY_ROW_HOVERED=$(blend "$TEXT_MUTED" 0.5)
 BLUE_ROW=$(blend "$BLUE" 0.9)
 ORANGE_ROW=$(blend "$ORANGE" 0.9)
 
@@ -165,7 +176,6 @@ ROW_Y=(30 30 42)
 last_rows=
 row_fills_are() {
     local want=("$@") i got ok=0
-    refresh
     take_shot
     last_rows=
     for i in 0 1 2; do
@@ -184,7 +194,6 @@ not_outlined() { ! near "$(edge_pixel "$1")" "$YELLOW" 40; }
 # selection_is 0|1 0|1 0|1: which rows a fresh screenshot shows outlined.
 selection_is() {
     local want=("$@") i
-    refresh
     take_shot
     for i in 0 1 2; do
         if [ "${want[i]}" = 1 ]; then outlined "$i" || return 1; else not_outlined "$i" || return 1; fi
@@ -193,7 +202,6 @@ selection_is() {
 
 # The success state: the big icon in (16u, 40u, 68u, 14u) is drawn in green.
 success_shown() {
-    refresh
     take_shot
     local n
     n=$("$CONVERT" "$shot" -crop "$(u 68)x$(u 14)+$((WX + $(u 16)))+$((WY + $(u 40)))" +repage -depth 8 txt:- 2>/dev/null |
@@ -234,14 +242,6 @@ find_window() {
         WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
     fi
     [ "${WW:-0}" -ge 128 ]
-}
-
-# Wine 8 gives JUCE no vertical blank, so the Windows build's pending repaints
-# never reach the screen by themselves: ask Windows to repaint the window
-# before every look at it (see wine_helper.c).
-refresh() {
-    [ "$WINDOWS_APP" -eq 1 ] || return 0
-    wine "$HELPER" repaint >/dev/null 2>&1
 }
 
 app_alive() { kill -0 "$app_pid" 2>/dev/null; }
@@ -301,6 +301,46 @@ click_u() {
 # Clear of every button, so no hover highlight changes a row's fill.
 move_away() { xdotool mousemove $((WX + $(u 70))) $((WY + $(u 61))); }
 
+# crop_u X Y W H FILE: the fresh screenshot's rectangle in layout units, saved.
+crop_u() {
+    "$CONVERT" "$shot" -crop "$(u "$3")x$(u "$4")+$((WX + $(u "$1")))+$((WY + $(u "$2")))" +repage "$5"
+}
+
+# differs_from BEFORE.png X Y W H: the rectangle (layout units) of a fresh
+# screenshot differs from BEFORE.png in more than a few anti-aliased pixels.
+differs_from() {
+    take_shot
+    crop_u "$2" "$3" "$4" "$5" "$ROOT/region-now.png"
+    local n
+    n=$("$COMPARE" -metric AE -fuzz 10% "$1" "$ROOT/region-now.png" null: 2>&1 | sed 's/[^0-9].*//')
+    [ "${n:-0}" -gt 40 ]
+}
+
+# The word under the INSTALL box (INSTALL, or UNINSTALL under Shift).
+WORD_AREA="80 84 20 4"
+word_changed() { differs_from "$ROOT/word-install.png" $WORD_AREA; }
+word_back() { ! word_changed; }
+
+# row_fill_is ROW "R G B": a fresh screenshot shows that fill on the row.
+row_fill_is() {
+    take_shot
+    near "$(pixel "$(u $((ROW_X[$1] + 42)))" "$(u $((ROW_Y[$1] + 5)))")" "$2" 6
+}
+
+# An overlay panel covers the whole screen, the blue top bar too.
+panel_open() { take_shot; near "$(pixel "$(u 50)" 1)" "$BACKGROUND" 6; }
+panel_closed() { take_shot; near "$(pixel "$(u 50)" 1)" "$BLUE" 2; }
+
+# The release notes' view.
+NOTES_AREA="4 12 92 80"
+notes_moved() { differs_from "$ROOT/notes-top.png" $NOTES_AREA; }
+
+# keep_window NAME: the window of a fresh screenshot, in OUTPUT_DIR.
+keep_window() {
+    take_shot
+    "$CONVERT" "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "$OUT/$1"
+}
+
 #==============================================================================
 # 1. The resources, read back from the file.
 
@@ -310,6 +350,14 @@ if ! "$PYTHON" "$HERE/pe_resources.py" "$WIN_EXE" >"$ROOT/resources.txt" 2>&1; t
 elif ! diff -u "$HERE/expected_resources.txt" "$ROOT/resources.txt" >"$ROOT/resources.diff"; then
     cp "$ROOT/resources.diff" "$OUT/"
     fail "the resources differ from tests/windows/expected_resources.txt (see resources.diff)"
+fi
+end_check
+
+begin_check "the version line names the platform the executable was built for"
+if ! grep -a -q -F " for Windows" "$WIN_EXE"; then
+    fail "the executable holds no \" for Windows\""
+elif grep -a -q -E " for (Linux|macOS)" "$WIN_EXE"; then
+    fail "the executable names another platform"
 fi
 end_check
 
@@ -387,7 +435,6 @@ elif [ "${WW}x${WH}" != "$linux_size" ]; then
     fail "the window is ${WW}x${WH}, the Linux build's $linux_size"
 else
     move_away
-    refresh
     take_shot
     "$CONVERT" "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "$ROOT/wine.png"
     # The title's line and the VST3 row's name, in layout units.
@@ -397,9 +444,10 @@ else
             fail "$(tail -n 1 "$ROOT/compare.log")"
         fi
     done
-    # The whole screen but the AAX row, whose bundle only the Windows run has.
+    # The whole screen but the AAX row, whose bundle only the Windows run has,
+    # and the platform the version line names ("for Windows", "for Linux").
     if ! "$PYTHON" "$HERE/compare_screens.py" "$ROOT/wine.png" "$ROOT/linux.png" \
-        "$(u 3)" "$(u 41)" "$(u 47)" "$(u 12)" >>"$ROOT/compare.log" 2>&1; then
+        "$(u 3)" "$(u 41)" "$(u 47)" "$(u 12)" "$(u 18.5)" "$(u 16)" "$(u 60)" "$(u 4.5)" >>"$ROOT/compare.log" 2>&1; then
         fail "$(tail -n 1 "$ROOT/compare.log")"
     fi
     if [ "$check_ok" -ne 1 ]; then
@@ -430,6 +478,40 @@ elif ! poll "$POLL_SECONDS" row_fills_are "$GREY_ROW" "$GREY_ROW" "$ORANGE_ROW";
 fi
 end_check
 
+begin_check "changes reach the screen by themselves: hover, Shift, the release notes opened, scrolled and closed"
+if [ "$running" -ne 1 ]; then
+    fail "the Windows build is not running"
+else
+    xdotool mousemove $((WX + $(u 20))) $((WY + $(u 35)))
+    poll "$POLL_SECONDS" row_fill_is 0 "$GREY_ROW_HOVERED" || fail "no hover fill on the VST3 row"
+    move_away
+    poll "$POLL_SECONDS" row_fill_is 0 "$GREY_ROW" || fail "the hover fill stayed after the mouse left"
+
+    # Keys go to the window with the keyboard focus, which on a desktop the
+    # window manager gives it; this display has none, so xdotool does.
+    xdotool windowfocus "$win" 2>/dev/null
+    take_shot
+    crop_u $WORD_AREA "$ROOT/word-install.png"
+    xdotool keydown shift
+    poll "$POLL_SECONDS" word_changed || fail "no UNINSTALL under Shift"
+    xdotool keyup shift
+    poll "$POLL_SECONDS" word_back || fail "UNINSTALL stayed after Shift was let go"
+
+    click_u 38 79 16 4 # CHANGES
+    if poll "$POLL_SECONDS" panel_open; then
+        sleep 0.5 # the first look at the notes, not a half-painted one
+        take_shot
+        crop_u $NOTES_AREA "$ROOT/notes-top.png"
+        xdotool mousemove $((WX + $(u 50))) $((WY + $(u 50))) click 5 click 5 click 5
+        poll "$POLL_SECONDS" notes_moved || fail "the release notes did not scroll on the screen"
+        click_u 88 1.5 8 8 # the close control
+        poll "$POLL_SECONDS" panel_closed || fail "the release notes stayed on the screen after closing"
+    else
+        fail "the release notes did not open on the screen"
+    fi
+fi
+end_check
+
 begin_check "VST3 and CLAP selected and installed land in Common Files as the archives' trees"
 if [ "$running" -ne 1 ]; then
     fail "the Windows build is not running"
@@ -441,10 +523,12 @@ else
     click_u 51 30 45 10
     move_away
     poll "$POLL_SECONDS" selection_is 1 1 0 || fail "the selection is not VST3 and CLAP"
+    keep_window wine-after-click.png
     if [ "$check_ok" -eq 1 ]; then
         click_u 86 73.5 10 10
         move_away
         poll "$POLL_SECONDS" success_shown || fail "no success state after INSTALL"
+        keep_window wine-after-pass.png
     fi
     for pair in "vst3 VST3" "clap CLAP"; do
         read -r archive folder <<<"$pair"
@@ -477,6 +561,47 @@ if [ "$check_ok" -eq 1 ]; then
     poll "$POLL_SECONDS" row_fills_are "$BLUE_ROW" "$BLUE_ROW" "$ORANGE_ROW" ||
         fail "row fills are $last_rows expected blue $BLUE_ROW, blue, orange $ORANGE_ROW"
     quit_app
+fi
+end_check
+
+#==============================================================================
+# 4. A prefix as a user has it: fresh, nothing placed beforehand, all three
+# formats installed and found again after a restart.
+
+begin_check "in a fresh prefix all three formats installed are blue after a restart"
+timeout 20 wineserver -k 2>/dev/null
+export WINEPREFIX="$ROOT/user-prefix"
+DRIVE_C="$WINEPREFIX/drive_c"
+COMMON_FILES="$DRIVE_C/Program Files/Common Files"
+LOG_NAME=user
+if ! timeout 300 wineboot -i >"$ROOT/user-wineboot.log" 2>&1 || ! poll 60 test -d "$COMMON_FILES" ||
+    ! wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$ROOT/user-wineboot.log" 2>&1; then
+    fail "the second prefix did not boot"
+elif start_app wine "$WIN_EXE"; then
+    move_away
+    poll "$POLL_SECONDS" row_fills_are "$GREY_ROW" "$GREY_ROW" "$GREY_ROW" ||
+        fail "row fills are $last_rows expected three grey $GREY_ROW"
+    click_u 77 22 19 5 # SELECT ALL
+    move_away
+    poll "$POLL_SECONDS" selection_is 1 1 1 || fail "SELECT ALL did not select all three"
+    if [ "$check_ok" -eq 1 ]; then
+        click_u 86 73.5 10 10
+        move_away
+        poll "$POLL_SECONDS" success_shown || fail "no success state after INSTALL"
+    fi
+    for pair in "vst3 VST3" "clap CLAP" "aax Avid/Audio/Plug-Ins"; do
+        read -r archive folder <<<"$pair"
+        "$PYTHON" "$HERE/tree_matches_archive.py" "$SOURCE_DIR/resources/$archive.zip" "$COMMON_FILES/$folder" >>"$ROOT/trees.log" 2>&1 ||
+            fail "$folder: $(tail -n 1 "$ROOT/trees.log")"
+    done
+    [ -f "$DRIVE_C/ProgramData/Quillfen/TollvanderwickSettings.txt" ] || fail "no settings file in the prefix's C:\ProgramData\Quillfen"
+    quit_app
+    if [ "$check_ok" -eq 1 ] && start_app wine "$WIN_EXE"; then
+        move_away
+        poll "$POLL_SECONDS" row_fills_are "$BLUE_ROW" "$BLUE_ROW" "$BLUE_ROW" ||
+            fail "row fills are $last_rows expected three blue $BLUE_ROW"
+        quit_app
+    fi
 fi
 end_check
 

@@ -4,14 +4,11 @@
      wine_helper find      exits 0 when a visible top-level window titled
                            qf_installer exists, and prints its client area
                            on the screen as WIDTHxHEIGHT+X+Y
-     wine_helper repaint   invalidates that window so that it paints itself
      wine_helper close     sends it the close command of its title bar
      wine_helper temp      prints the system temporary folder (GetTempPathW)
 
-   The repaint exists because Wine 8 has no vertical-blank wait (DXGI's
-   WaitForVBlank is a stub), and JUCE 7 hands its pending repaints to Windows
-   only on a vertical blank: under Wine the screen paints when shown and when
-   Windows asks, not when the program changes it. */
+   It never asks the window to repaint: the installer's screen has to reach
+   the display by itself, as it does for a user. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
@@ -28,7 +25,7 @@ int main (int argc, char** argv)
 
     if (argc != 2)
     {
-        fprintf (stderr, "usage: wine_helper find|repaint|close|temp\n");
+        fprintf (stderr, "usage: wine_helper find|close|temp\n");
         return 2;
     }
 
@@ -59,9 +56,6 @@ int main (int argc, char** argv)
         printf ("%ldx%ld+%ld+%ld\n", client.right - client.left, client.bottom - client.top, origin.x, origin.y);
         return 0;
     }
-
-    if (strcmp (argv[1], "repaint") == 0)
-        return RedrawWindow (window, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN) ? 0 : 1;
 
     if (strcmp (argv[1], "close") == 0)
         return PostMessageW (window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
