@@ -11,8 +11,10 @@
 
 #include <csignal>
 #include <functional>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -458,35 +460,31 @@ TEST (InstallEngine, TwoProcessesRacingEndWithOneWholeBundle)
 }
 
 //==============================================================================
-// Read-only files of the user's do not stop a removal. Run as another user than
-// root, whom no permission stops.
+// Read-only files of the user's do not stop a removal. Run where permissions bind,
+// also when the tests run as root.
 namespace
 {
-/** Runs the body in a child process as an ordinary user (nobody when the tests run as
-    root) who owns the folder; the body's result is the child's exit status.
+/** Runs the body in a child process that permissions bind: as root, without the
+    capabilities that let root write and delete whatever the permissions say. The
+    body's result is the child's exit status.
 */
-bool runAsOwnerOf (const juce::File& folder, const std::function<bool()>& body)
+bool runAsOwnerOf (const juce::File&, const std::function<bool()>& body)
 {
     const auto child = fork();
 
     if (child == 0)
     {
-        if (geteuid() == 0)
-        {
-            // The private test folders are the parent's; the child only passes through them.
-            const auto top = juce::File::getSpecialLocation (juce::File::tempDirectory).getParentDirectory();
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[2] {};
 
-            for (auto up = folder.getParentDirectory(); up == top || up.isAChildOf (top); up = up.getParentDirectory())
-                chmod (up.getFullPathName().toRawUTF8(), 0711);
+        if (syscall (SYS_capget, &header, data) != 0)
+            _exit (3);
 
-            const auto config = folder.getChildFile ("config");
-            config.createDirectory();
-            std::system (("chown -R 65534:65534 '" + folder.getFullPathName() + "'").toRawUTF8());
-            setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            data[capability / 32].effective &= ~(1u << (capability % 32));
 
-            if (setgid (65534) != 0 || setuid (65534) != 0)
-                _exit (3);
-        }
+        if (syscall (SYS_capset, &header, data) != 0)
+            _exit (3);
 
         _exit (body() ? 0 : 1);
     }
