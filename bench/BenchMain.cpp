@@ -90,13 +90,16 @@ int runBenchmarks (const juce::StringArray& args)
         }
         else
         {
-            table.add ("Install pass, real engine" + label, ms (t.engine));
-            table.add ("`unzip -o -q`" + label, ms (t.unzip));
-            table.add ("`bsdtar -xf`" + label, ms (t.bsdtar));
+            table.add ("Install pass, real engine, durable" + label, ms (t.engine));
+            table.add ("`unzip -o -q`, then `sync -f`" + label, ms (t.unzipDurable));
+            table.add ("`bsdtar -xf`, then `sync -f`" + label, ms (t.bsdtarDurable));
+            table.add ("`unzip -o -q`, not durable" + label, ms (t.unzip));
+            table.add ("`bsdtar -xf`, not durable" + label, ms (t.bsdtar));
             table.add ("zlib inflate into memory, the floor" + label, ms (t.floor));
-            table.ratio ("engine / unzip", t.engine / t.unzip, 0.9);
-            table.ratio ("engine / bsdtar", t.engine / t.bsdtar, 1.0);
-            table.ratio ("engine / floor", t.engine / t.floor, 1.5);
+            table.ratio ("engine / durable unzip", t.engine / t.unzipDurable, 0.9);
+            table.ratio ("engine / durable bsdtar", t.engine / t.bsdtarDurable, 1.0);
+            table.add ("engine / bsdtar not durable, for reference", juce::String (t.engine / t.bsdtar, 2) + " x");
+            table.add ("engine / floor, for reference", juce::String (t.engine / t.floor, 2) + " x");
         }
     }
 

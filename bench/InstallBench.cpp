@@ -62,7 +62,8 @@ static bool installWithEngine (const ArchiveSet& archives, const std::array<juce
 }
 
 // unzip says 1 ("warning") for the archives' backslash separators, which it maps to folders.
-static bool installWithTool (const ArchiveSet& archives, const std::array<juce::File, PluginFormat::count>& folders, bool useBsdtar)
+// Made durable as a careful script would: each output folder's file system synced after its archive.
+static bool installWithTool (const ArchiveSet& archives, const std::array<juce::File, PluginFormat::count>& folders, bool useBsdtar, bool durable)
 {
     for (size_t i = 0; i < folders.size(); ++i)
     {
@@ -72,6 +73,9 @@ static bool installWithTool (const ArchiveSet& archives, const std::array<juce::
                                    : BenchTiming::runChild ({ "unzip", "-o", "-q", archive, "-d", folder });
 
         if (run.exitCode != 0 && ! (run.exitCode == 1 && ! useBsdtar))
+            return false;
+
+        if (durable && BenchTiming::runChild ({ "sync", "-f", folder }).exitCode != 0)
             return false;
     }
 
@@ -135,8 +139,8 @@ static bool inflateIntoMemory (const ArchiveSet& archives, std::vector<juce::Hea
 
 PassTimes measurePass (const ArchiveSet& archives, int runs)
 {
-    static const char* const names[] = { "the install engine", "unzip", "bsdtar", "the inflate floor" };
-    constexpr int contenders = 4;
+    static const char* const names[] = { "the install engine", "unzip", "bsdtar", "the inflate floor", "unzip + sync", "bsdtar + sync" };
+    constexpr int contenders = 6;
     std::array<std::vector<double>, contenders> samples;
     std::vector<juce::HeapBlock<Bytef>> outputs;
     const BenchTiming::ScratchFolder scratch ("qf_bench_pass");
@@ -148,9 +152,13 @@ PassTimes measurePass (const ArchiveSet& archives, int runs)
             case 0:
                 return installWithEngine (archives, folders);
             case 1:
-                return installWithTool (archives, folders, false);
+                return installWithTool (archives, folders, false, false);
             case 2:
-                return installWithTool (archives, folders, true);
+                return installWithTool (archives, folders, true, false);
+            case 4:
+                return installWithTool (archives, folders, false, true);
+            case 5:
+                return installWithTool (archives, folders, true, true);
             default:
                 return inflateIntoMemory (archives, outputs);
         }
@@ -196,6 +204,8 @@ PassTimes measurePass (const ArchiveSet& archives, int runs)
     times.unzip = BenchTiming::median (samples[1]);
     times.bsdtar = BenchTiming::median (samples[2]);
     times.floor = BenchTiming::median (samples[3]);
+    times.unzipDurable = BenchTiming::median (samples[4]);
+    times.bsdtarDurable = BenchTiming::median (samples[5]);
     return times;
 }
 

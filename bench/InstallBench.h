@@ -25,12 +25,15 @@ struct PassTimes
 {
     int runs = 0;
     double engine = 0, unzip = 0, bsdtar = 0, floor = 0;
+    double unzipDurable = 0, bsdtarDurable = 0; ///< the tools, then `sync -f` on each output folder
     juce::String error; ///< why a contender failed, empty when all ran
 };
 
-/** Installs all three formats by the real engine, by `unzip -o -q` and by
-    `bsdtar -xf`, each into fresh folders, and inflates the same entries into
-    memory (the floor); the contenders take turns in every round.
+/** Installs all three formats by the real engine (which syncs what it
+    wrote), by `unzip -o -q` and by `bsdtar -xf`, each as is and made as
+    durable (`sync -f` on each output folder after it), each into fresh
+    folders, and inflates the same entries into memory (the floor); the
+    contenders take turns in every round.
 */
 PassTimes measurePass (const ArchiveSet& archives, int runs);
 

@@ -2,33 +2,57 @@
 
 #include <windows.h>
 
-static bool flushPath (const juce::File& path, DWORD flags, bool accessDeniedIsSuccess)
+static HANDLE openForFlush (const juce::File& path, DWORD flags)
 {
-    if (path.getFullPathName().isEmpty())
+    return CreateFileW (path.getFullPathName().toWideCharPointer(),
+                        GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr,
+                        OPEN_EXISTING,
+                        flags,
+                        nullptr);
+}
+
+bool syncFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
         return false;
 
-    const auto handle = CreateFileW (path.getFullPathName().toWideCharPointer(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, flags, nullptr);
+    const auto handle = openForFlush (file, FILE_ATTRIBUTE_NORMAL);
 
     if (handle == INVALID_HANDLE_VALUE)
-        return accessDeniedIsSuccess && GetLastError() == ERROR_ACCESS_DENIED;
+        return false;
 
-    auto flushed = FlushFileBuffers (handle) != 0;
-
-    if (! flushed && accessDeniedIsSuccess && GetLastError() == ERROR_ACCESS_DENIED)
-        flushed = true;
-
+    const bool flushed = FlushFileBuffers (handle) != 0;
     CloseHandle (handle);
     return flushed;
 }
 
-bool syncFile (const juce::File& file) { return flushPath (file, FILE_ATTRIBUTE_NORMAL, false); }
+// NTFS journals renames; flushing the folder's handle (a folder opens only with
+// backup semantics) pushes them out where the system allows it. Where it does not
+// (no write access to the folder handle, a file system without the call), the
+// journal is all there is.
+bool syncFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return false;
 
-// A folder opens only with FILE_FLAG_BACKUP_SEMANTICS, and flushing it needs
-// rights most users lack; NTFS journals the rename itself.
-bool syncFolder (const juce::File& folder) { return flushPath (folder, FILE_FLAG_BACKUP_SEMANTICS, true); }
+    const auto handle = openForFlush (folder, FILE_FLAG_BACKUP_SEMANTICS);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return true;
+
+    const bool flushed = FlushFileBuffers (handle) != 0;
+    const auto error = flushed ? (DWORD) ERROR_SUCCESS : GetLastError();
+    CloseHandle (handle);
+
+    return flushed || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER;
+}
 
 bool moveFileOver (const juce::File& source, const juce::File& target)
 {
-    return MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+    return MoveFileExW (source.getFullPathName().toWideCharPointer(),
+                        target.getFullPathName().toWideCharPointer(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
            != 0;
 }

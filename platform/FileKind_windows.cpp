@@ -2,19 +2,14 @@
 
 #include <windows.h>
 
-// A device (a pipe or a console among them) or a reparse point is not a plain
-// file to read, whatever its name.
+// The attributes alone: a folder or a device is no file to read.
 bool isRegularFile (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
-
-    if (path.isEmpty())
+    if (file.getFullPathName().isEmpty())
         return false;
 
-    const auto attributes = GetFileAttributesW (path.toWideCharPointer());
+    const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
 
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return false;
-
-    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    return attributes != INVALID_FILE_ATTRIBUTES
+           && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }

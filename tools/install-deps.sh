@@ -32,6 +32,8 @@ rest=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 wine wine64
     # benchmarks
     libbenchmark-dev unzip libarchive-tools zip hyperfine
+    # the durable-order test traces the install pass
+    strace
     clang-format
 )
 

@@ -1,6 +1,7 @@
 #include "installer/core/Detection.h"
 
 #include "installer/core/PluginFormat.h"
+#include "platform/FileKind.h"
 #include "platform/FileVersion.h"
 
 juce::File makeBundleFile (const juce::File& folder, const juce::String& productName, int formatIndex)
@@ -28,9 +29,10 @@ DetectionResult detectInstallState (const juce::File& bundle, const juce::String
         return {};
 
     const auto versionFile = getVersionFile (bundle, productName, formatIndex);
-    // A missing version file reads as an empty version; no existence test first,
-    // since detection runs on every paint of the screen.
-    const auto version = readPluginFileVersion (versionFile);
+    // Only a regular file is read: a named pipe or a device there would block
+    // the read, and with it the screen. Anything else reads as no version, as
+    // an unreadable file does.
+    const auto version = isRegularFile (versionFile) ? readPluginFileVersion (versionFile) : juce::String();
 
     if (version.isEmpty())
         return { InstallState::installed, {} };

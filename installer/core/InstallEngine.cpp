@@ -1,6 +1,13 @@
 #include "installer/core/InstallEngine.h"
 
 #include "installer/core/ZipCatalog.h"
+#include "platform/CommonDataFolder.h"
+#include "platform/Durability.h"
+#include "platform/FileLock.h"
+#include "platform/SyncBatch.h"
+#include "platform/WritableTree.h"
+
+#include "installer/core/ProductInfo.h"
 
 namespace InstallEngine
 {
@@ -13,12 +20,19 @@ juce::File getStagingPath (const juce::File& bundle) { return siblingWithSuffix 
 juce::File getAsidePath (const juce::File& bundle) { return siblingWithSuffix (bundle, ".previous"); }
 juce::File getRemovalPath (const juce::File& bundle) { return siblingWithSuffix (bundle, ".removing"); }
 
+// Read-only files and folders of the user's would stop the deletion halfway; the
+// user asked for the bundle to go, so they are made writable first.
 static bool removePath (const juce::File& path)
 {
-    return ! path.exists() || path.deleteRecursively();
+    if (! path.exists() && ! path.isSymbolicLink())
+        return true;
+
+    makeTreeWritable (path);
+    path.deleteRecursively();
+    return ! path.exists() && ! path.isSymbolicLink();
 }
 
-juce::String describeFailure (Failure failure)
+juce::String describeFailure (Failure failure, const juce::String& formatName)
 {
     switch (failure)
     {
@@ -36,77 +50,146 @@ juce::String describeFailure (Failure failure)
             return "the old bundle cannot be replaced";
         case Failure::cannotRemove:
             return "the bundle cannot be removed";
+        case Failure::oldCopyRemains:
+            return "the old bundle's copy cannot be removed";
+        case Failure::busy:
+            return "another installer is working on " + (formatName.isNotEmpty() ? formatName : juce::String ("this bundle"));
     }
 
     return {};
 }
 
-static Failure extractToStaging (const Archive& archive, const juce::File& staging)
+juce::File getLockFile (const juce::File& bundle)
 {
-    // One private heap copy of the archive at a time, released when this returns.
-    const juce::MemoryBlock copy (archive.data, archive.size);
-    const ZipCatalog catalog (copy.getData(), copy.getSize());
+    // One path, one name: as the file system compares names.
+    auto path = bundle.getFullPathName();
 
-    if (! catalog.isValid() || catalog.getEntries().empty())
-        return Failure::damagedArchive;
+    if (! juce::File::areFileNamesCaseSensitive())
+        path = path.toLowerCase();
 
-    juce::String root;
-
-    for (const auto& entry : catalog.getEntries())
-    {
-        auto levels = ZipCatalog::splitEntryPath (entry.name);
-
-        if (levels.isEmpty())
-            return Failure::damagedArchive;
-
-        // Every entry lies below the one root, the bundle, which becomes the staging path.
-        if (root.isEmpty())
-            root = levels[0];
-        else if (levels[0] != root)
-            return Failure::damagedArchive;
-
-        levels.remove (0);
-        const auto target = levels.isEmpty() ? staging : staging.getChildFile (levels.joinIntoString ("/"));
-
-        if (entry.isDirectory)
-        {
-            if (! target.createDirectory())
-                return Failure::writeFailed;
-        }
-        else if (const auto extraction = catalog.extractEntry (entry, target); extraction != ZipCatalog::Extraction::written)
-        {
-            return extraction == ZipCatalog::Extraction::damaged ? Failure::damagedArchive : Failure::writeFailed;
-        }
-    }
-
-    return Failure::none;
+    const auto hash = juce::String::toHexString ((juce::int64) path.hashCode64()).paddedLeft ('0', 16);
+    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName).getChildFile ("install-" + hash + ".lock");
 }
 
-Outcome installBundle (const Archive& archive, const juce::File& bundle)
+namespace
+{
+    /** What the staging path holds once extracted: every file and folder written. */
+    struct StagedTree
+    {
+        juce::Array<juce::File> files, folders;
+    };
+
+    Failure extractToStaging (const Archive& archive, const juce::File& staging, StagedTree& staged)
+    {
+        // One private heap copy of the archive at a time, released when this returns.
+        const juce::MemoryBlock copy (archive.data, archive.size);
+        const ZipCatalog catalog (copy.getData(), copy.getSize());
+
+        if (! catalog.isValid() || catalog.getEntries().empty() || catalog.hasCollidingNames())
+            return Failure::damagedArchive;
+
+        juce::String root;
+
+        // The names are all checked before the first byte is written.
+        for (const auto& entry : catalog.getEntries())
+        {
+            const auto levels = ZipCatalog::splitEntryPath (entry.name);
+
+            if (levels.isEmpty())
+                return Failure::damagedArchive;
+
+            // Every entry lies below the one root, the bundle, which becomes the staging path.
+            if (root.isEmpty())
+                root = levels[0];
+            else if (levels[0] != root)
+                return Failure::damagedArchive;
+        }
+
+        for (const auto& entry : catalog.getEntries())
+        {
+            auto levels = ZipCatalog::splitEntryPath (entry.name);
+            levels.remove (0);
+            const auto target = levels.isEmpty() ? staging : staging.getChildFile (levels.joinIntoString ("/"));
+
+            // Folders are created on the way; each is synced once, after its files.
+            for (auto folder = entry.isDirectory ? target : target.getParentDirectory();
+                 folder.isAChildOf (staging.getParentDirectory()) && ! staged.folders.contains (folder);
+                 folder = folder.getParentDirectory())
+            {
+                staged.folders.add (folder);
+            }
+
+            if (entry.isDirectory)
+            {
+                if (! target.createDirectory())
+                    return Failure::writeFailed;
+            }
+            else if (const auto extraction = catalog.extractEntry (entry, target); extraction != ZipCatalog::Extraction::written)
+            {
+                return extraction == ZipCatalog::Extraction::damaged ? Failure::damagedArchive : Failure::writeFailed;
+            }
+            else
+            {
+                staged.files.add (target);
+            }
+        }
+
+        return Failure::none;
+    }
+
+    /** The bundle's lock, taken for one operation: a failure when another process kept it. */
+    struct BundleLock
+    {
+        BundleLock (const juce::File& bundle, int waitMilliseconds)
+            : lock (getLockFile (bundle), waitMilliseconds) {}
+
+        // A lock that cannot be made at all (no common data folder, or not writable)
+        // does not stop the pass: it runs as it did before there were locks.
+        bool isBusy() const noexcept { return lock.getState() == FileLock::State::busy; }
+
+        FileLock lock;
+    };
+} // namespace
+
+Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds)
 {
     if (bundle.getFullPathName().isEmpty())
         return { Failure::noDestination };
 
+    const BundleLock lock (bundle, lockWaitMilliseconds);
+
+    if (lock.isBusy())
+        return { Failure::busy };
+
+    const auto folder = bundle.getParentDirectory();
     const auto staging = getStagingPath (bundle);
     const auto aside = getAsidePath (bundle);
 
-    if (! bundle.getParentDirectory().createDirectory())
+    if (! folder.createDirectory())
         return { Failure::cannotCreateFolder };
 
     if (! removePath (staging))
         return { Failure::writeFailed };
 
-    if (const auto failure = extractToStaging (archive, staging); failure != Failure::none)
+    // The whole tree is written and checked first, then made durable in one
+    // batch: its files, then its folders. Only then does it go live.
+    StagedTree staged;
+    auto failure = extractToStaging (archive, staging, staged);
+
+    if (failure == Failure::none && ! syncFilesThenFolders (staged.files, staged.folders))
+        failure = Failure::writeFailed;
+
+    if (failure != Failure::none)
     {
-        staging.deleteRecursively();
+        removePath (staging);
         return { failure };
     }
 
-    const bool hadBundle = bundle.exists();
+    const bool hadBundle = bundle.exists() || bundle.isSymbolicLink();
 
     if (hadBundle && (! removePath (aside) || ! bundle.moveFileTo (aside)))
     {
-        staging.deleteRecursively();
+        removePath (staging);
         return { Failure::cannotReplace };
     }
 
@@ -115,25 +198,37 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle)
         if (hadBundle)
             aside.moveFileTo (bundle);
 
-        staging.deleteRecursively();
+        removePath (staging);
         return { Failure::cannotReplace };
     }
 
-    // The new bundle is in place; an aside copy that will not go is cleared at the next start.
-    if (hadBundle)
-        aside.deleteRecursively();
+    // The renames reach the disk before the old copy goes: after a power cut
+    // the folder holds the new bundle, or the old one (put back at the next start).
+    if (! syncFolder (folder))
+        return { Failure::writeFailed };
+
+    if (hadBundle && ! removePath (aside))
+        return { Failure::oldCopyRemains };
 
     return {};
 }
 
-Outcome uninstallBundle (const juce::File& bundle)
+Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds)
 {
-    if (bundle.getFullPathName().isEmpty() || ! bundle.exists())
+    if (bundle.getFullPathName().isEmpty() || ! (bundle.exists() || bundle.isSymbolicLink()))
         return {};
+
+    const BundleLock lock (bundle, lockWaitMilliseconds);
+
+    if (lock.isBusy())
+        return { Failure::busy };
 
     const auto removal = getRemovalPath (bundle);
 
-    if (! removePath (removal) || ! bundle.moveFileTo (removal) || ! removal.deleteRecursively())
+    // The bundle's name is gone for good before its files go, so a power cut
+    // midway leaves a hidden half (cleared at the next start), never a broken bundle.
+    if (! removePath (removal) || ! bundle.moveFileTo (removal) || ! syncFolder (bundle.getParentDirectory())
+        || ! removePath (removal))
         return { Failure::cannotRemove };
 
     return {};
@@ -144,17 +239,23 @@ void recoverBundle (const juce::File& bundle)
     if (bundle.getFullPathName().isEmpty())
         return;
 
-    getStagingPath (bundle).deleteRecursively();
-    getRemovalPath (bundle).deleteRecursively();
+    // Another instance's pass in progress: its staging path is not a leftover.
+    const BundleLock lock (bundle, 0);
+
+    if (lock.isBusy())
+        return;
+
+    removePath (getStagingPath (bundle));
+    removePath (getRemovalPath (bundle));
 
     const auto aside = getAsidePath (bundle);
 
     if (aside.exists())
     {
         if (bundle.exists())
-            aside.deleteRecursively();
-        else
-            aside.moveFileTo (bundle);
+            removePath (aside);
+        else if (aside.moveFileTo (bundle))
+            syncFolder (bundle.getParentDirectory());
     }
 }
 

@@ -6,8 +6,11 @@
 #include <juce_core/juce_core.h>
 
 /** Installs and removes bundles so that a bundle is always either whole or
-    gone: an archive is extracted into a staging path beside the bundle and
-    checked, and only then swapped in; a removal first moves the bundle aside.
+    gone, also after a power cut: an archive is extracted into a staging path
+    beside the bundle, checked and synced to disk, and only then swapped in,
+    the swap synced before the old copy goes; a removal first moves the
+    bundle aside, durably. One process at a time works on a bundle: each
+    operation holds the bundle's lock (getLockFile) throughout.
 
     The staging and aside names begin with a dot and end in no plug-in
     extension, so no host scanning the folder ever loads them.
@@ -31,10 +34,15 @@ enum class Failure
     damagedArchive, ///< the archive is not a whole zip archive rooted at one bundle, or a file's bytes do not match it
     cannotReplace, ///< the old bundle could not be moved aside, or the new one into its place
     cannotRemove, ///< the bundle could not be moved aside or deleted
+    oldCopyRemains, ///< the new bundle is in place, but the old one's copy beside it cannot be deleted
+    busy, ///< another installer held the bundle's lock for the whole wait
 };
 
-/** The reason in the user's terms, e.g. "the folder cannot be created"; empty for none. */
-juce::String describeFailure (Failure failure);
+/** The reason in the user's terms, e.g. "the folder cannot be created"; empty
+    for none. The format's name, where given, completes the reasons that name
+    it: "another installer is working on VST3".
+*/
+juce::String describeFailure (Failure failure, const juce::String& formatName = {});
 
 /** What installing or removing one bundle came to. Tests as true when it succeeded. */
 struct Outcome
@@ -54,20 +62,35 @@ juce::File getAsidePath (const juce::File& bundle);
 /** Where a bundle being removed is moved before it is deleted: ".<bundle>.removing". */
 juce::File getRemovalPath (const juce::File& bundle);
 
+/** The lock file that one process holds while it works on the bundle: named
+    by a hash of the bundle's full path, in the maker's folder of the common
+    data folder, so that the maker's installers of every user meet there.
+*/
+juce::File getLockFile (const juce::File& bundle);
+
+/** How long an operation waits for another process to let go of a bundle. */
+constexpr int defaultLockWaitMilliseconds = 5000;
+
 /** Extracts the whole archive into the staging path, mapping the archive's
         root entry onto it, checks every file's size and CRC-32 against the
         archive's directory, then swaps it in for the bundle. On any failure the
         staging path is removed and the old bundle is left exactly as it was.
-        The destination folder is created when missing.
+        The destination folder is created when missing. Every file gets its
+        entry's modification time; an archive with two entries for one path is
+        refused before anything is written. Success means the new bundle's
+        files and its name are on disk and the old bundle is gone.
     */
-Outcome installBundle (const Archive& archive, const juce::File& bundle);
+Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds);
 
-/** Removes the bundle; succeeds when it is gone (also when there was none). */
-Outcome uninstallBundle (const juce::File& bundle);
+/** Removes the bundle, read-only files included; succeeds when it is gone
+        (also when there was none).
+    */
+Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds);
 
 /** Clears what a killed pass left beside the bundle: a staging path is
         removed, an aside copy is put back when the bundle is missing and
         deleted when the bundle is there, and a half-removed bundle is deleted.
+        A bundle that another process is working on is left alone.
     */
 void recoverBundle (const juce::File& bundle);
 
@@ -81,7 +104,9 @@ struct PassResult
 
     bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 
-    /** "Could not install VST3, AAX" or "Could not uninstall ..."; empty on success. */
+    /** "Could not install VST3, AAX" or "Could not uninstall ..."; empty on success.
+        Each format's reason: InstallEngine::describeFailure (failures[i], its name).
+    */
     juce::String describeFailure() const;
 
     /** "Installed VST3, CLAP", "Removed AAX", or "Nothing was selected"; empty on failure. */

@@ -1,5 +1,7 @@
 #include "installer/core/ZipCatalog.h"
 
+#include <map>
+#include <set>
 #include <zlib.h>
 
 namespace
@@ -10,6 +12,17 @@ constexpr size_t localHeaderSize = 30;
 
 juce::uint32 readLE32 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
 juce::uint32 readLE16 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianShort (p); }
+
+// As JUCE's own zip reader: the fields of a DOS date and time, taken as local time.
+juce::Time parseDosTime (juce::uint32 time, juce::uint32 date)
+{
+    return { (int) (1980 + (date >> 9)),
+             (int) (((date >> 5) & 15) - 1),
+             (int) (date & 31),
+             (int) (time >> 11),
+             (int) ((time >> 5) & 63),
+             (int) ((time & 31) << 1) };
+}
 } // namespace
 
 ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize)
@@ -73,6 +86,7 @@ ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize)
         entry.localHeaderOffset = (juce::int64) readLE32 (header + 42);
         entry.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (header + centralHeaderSize), (int) nameLength);
         entry.isDirectory = entry.name.endsWithChar ('\\') || entry.name.endsWithChar ('/');
+        entry.modificationTime = parseDosTime (readLE16 (header + 12), readLE16 (header + 14));
         entries.push_back (std::move (entry));
 
         pos += recordSize;
@@ -107,10 +121,15 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
     if (! target.getParentDirectory().createDirectory())
         return Extraction::writeFailed;
 
-    // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
-    juce::FileOutputStream out (target, 0);
+    // FileOutputStream appends to what is there; a file starts empty here, so
+    // its bytes are this entry's alone.
+    if (target.exists() && ! target.deleteFile())
+        return Extraction::writeFailed;
 
-    if (! out.openedOk())
+    // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
+    auto out = std::make_unique<juce::FileOutputStream> (target, 0);
+
+    if (! out->openedOk())
         return Extraction::writeFailed;
 
     const auto* input = data + start;
@@ -123,7 +142,7 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
     {
         written += numBytes;
         crc = crc32 (crc, bytes, (uInt) numBytes);
-        return written <= expectedSize && out.write (bytes, numBytes);
+        return written <= expectedSize && out->write (bytes, numBytes);
     };
 
     bool ok = true;
@@ -159,11 +178,17 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
         damaged = damaged || (ok && status != Z_STREAM_END);
     }
 
-    if (! out.getStatus().wasOk() || (! ok && ! damaged && written <= expectedSize))
+    if (! out->getStatus().wasOk() || (! ok && ! damaged && written <= expectedSize))
         return Extraction::writeFailed;
 
     if (damaged || written != expectedSize || (juce::uint32) crc != entry.crc32)
         return Extraction::damaged;
+
+    // The time is set once the file is closed, so no later write moves it.
+    out.reset();
+
+    if (! target.setLastModificationTime (entry.modificationTime))
+        return Extraction::writeFailed;
 
     return Extraction::written;
 }
@@ -186,4 +211,44 @@ juce::StringArray ZipCatalog::splitEntryPath (const juce::String& name)
             return {};
 
     return levels;
+}
+
+bool ZipCatalog::hasCollidingNames() const
+{
+    // Every path an entry names or needs as a folder, with whether it is a file.
+    std::map<juce::String, bool> isFile;
+    std::set<juce::String> named;
+    const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+
+    for (const auto& entry : entries)
+    {
+        const auto levels = splitEntryPath (entry.name);
+        juce::String path;
+
+        for (int i = 0; i < levels.size(); ++i)
+        {
+            path += (i > 0 ? "/" : "") + (caseSensitive ? levels[i] : levels[i].toLowerCase());
+            const bool last = i == levels.size() - 1;
+            const auto found = isFile.find (path);
+
+            if (! last)
+            {
+                if (found != isFile.end() && found->second)
+                    return true;
+
+                isFile.emplace (path, false);
+            }
+            else
+            {
+                // A folder may be implied by earlier entries, but named only once.
+                if (found != isFile.end() && (! entry.isDirectory || found->second || named.count (path) > 0))
+                    return true;
+
+                isFile[path] = ! entry.isDirectory;
+                named.insert (path);
+            }
+        }
+    }
+
+    return false;
 }

@@ -20,6 +20,7 @@ public:
         juce::int64 localHeaderOffset = 0; ///< where the entry's local header starts in the archive
         int method = 0; ///< 0 stored, 8 deflated
         bool isDirectory = false; ///< the name ends in a backslash or a slash
+        juce::Time modificationTime; ///< the entry's DOS date and time, read as local time
     };
 
     /** Reads the catalog; isValid() tells whether the archive's directory made sense. */
@@ -36,8 +37,9 @@ public:
         writeFailed ///< the file or its folder could not be created or written
     };
 
-    /** Writes the entry's bytes to the target file, creating its folder, and
-        checks them against the entry's sizes and CRC-32.
+    /** Writes the entry's bytes to the target file, which starts out empty
+        whatever was there, creating its folder, checks them against the
+        entry's sizes and CRC-32 and gives the file the entry's modification time.
     */
     Extraction extractEntry (const Entry& entry, const juce::File& target) const;
 
@@ -46,6 +48,13 @@ public:
         relative path ("..", ".", empty levels, a drive or an absolute path).
     */
     static juce::StringArray splitEntryPath (const juce::String& name);
+
+    /** True when two entries would land on one path: the same name twice, or a
+        file where another entry needs a folder (names compared as the file
+        system compares them, "\\" and "/" alike). Such an archive cannot be
+        extracted exactly, whatever order its entries come in.
+    */
+    bool hasCollidingNames() const;
 
 private:
     /** Where the entry's bytes begin, past its local header; false when outside the archive. */

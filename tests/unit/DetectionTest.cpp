@@ -1,8 +1,13 @@
 #include "installer/core/Detection.h"
 #include "../TestSupport.h"
 #include "installer/core/PluginFormat.h"
+#include "platform/FileKind.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -123,4 +128,67 @@ TEST (Detection, VersionFilesLieWhereEachFormatKeepsItsPlugInBinary)
                "/plugins/Foo Bar.aaxplugin/Contents/x64/Foo Bar.aaxplugin");
     EXPECT_EQ (getVersionFile (folder.getChildFile ("Foo Bar.clap"), name, PluginFormat::CLAP).getFullPathName(),
                "/plugins/Foo Bar.clap");
+}
+
+// A named pipe or a device where a plug-in file belongs is reported as an
+// unreadable file is, and never opened: a blocking read would hang the screen.
+TEST (Detection, OnlyRegularFilesAreReadForTheirVersion)
+{
+    struct Case
+    {
+        const char* name;
+        int format;
+        const char* path; // below the destination folder; made a named pipe
+    };
+
+    const Case cases[] = {
+        { "the CLAP bundle is a pipe", PluginFormat::CLAP, "Fernwick4.clap" },
+        { "the VST3 plug-in file is a pipe", PluginFormat::VST3, "Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder folder;
+        const auto pipe = folder[c.path];
+        pipe.getParentDirectory().createDirectory();
+        ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+
+        // In a child that an alarm ends, so a regression fails instead of hanging the run.
+        const auto child = fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            alarm (10);
+            const auto result = detectInstallState (makeBundleFile (folder.get(), "Fernwick4", c.format), "Fernwick4", "4.2.0", c.format);
+            _exit (result.state == InstallState::installed && result.version.isEmpty() ? 0 : 1);
+        }
+
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << (WIFSIGNALED (status) ? "detection hung" : "wrong result");
+    }
+}
+
+TEST (Detection, RegularFilesAreToldFromEveryOtherKindWithoutOpeningThem)
+{
+    TemporaryFolder folder;
+    folder["file"].replaceWithText ("x");
+    folder["folder"].createDirectory();
+    mkfifo (folder["pipe"].getFullPathName().toRawUTF8(), 0644);
+    symlink (folder["file"].getFullPathName().toRawUTF8(), folder["link"].getFullPathName().toRawUTF8());
+
+    const std::pair<juce::File, bool> cases[] = {
+        { folder["file"], true },
+        { folder["link"], true },
+        { folder["folder"], false },
+        { folder["pipe"], false },
+        { folder["missing"], false },
+        { juce::File ("/dev/null"), false },
+        { juce::File(), false },
+    };
+
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ (isRegularFile (path), expected) << path.getFullPathName();
 }

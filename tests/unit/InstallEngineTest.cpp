@@ -1,12 +1,20 @@
 #include "installer/core/InstallEngine.h"
 #include "../TestSupport.h"
 #include "installer/core/Detection.h"
+#include "installer/core/ProductInfo.h"
+#include "installer/core/ZipCatalog.h"
+#include "platform/CommonDataFolder.h"
+#include "platform/FileLock.h"
 #include "resources/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,5 +284,262 @@ TEST (InstallEngine, StagingAndAsideNamesAreHiddenAndNoPlugInExtension)
 
         for (const char* extension : { ".vst3", ".clap", ".aaxplugin" })
             EXPECT_FALSE (path.getFileName().endsWith (extension)) << path.getFileName();
+    }
+}
+
+//==============================================================================
+// Exact extraction: an archive whose entries would land on one path is refused
+// before anything is written, whatever was there before stays as it was.
+TEST (InstallEngine, ArchivesWithTwoEntriesForOnePathAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, juce::String>> entries;
+    };
+
+    const Case cases[] = {
+        { "one file twice", { { "Fernwick4.vst3\\desktop.ini", "FIRST-CONTENT" }, { "Fernwick4.vst3\\desktop.ini", "SECOND" } } },
+        { "one file twice, other separators", { { "Fernwick4.vst3\\a\\b.txt", "FIRST" }, { "Fernwick4.vst3/a/b.txt", "SECOND" } } },
+        { "a file, then a folder of its name", { { "Fernwick4.vst3\\Contents", "file" }, { "Fernwick4.vst3\\Contents\\", "" } } },
+        { "a folder, then a file of its name", { { "Fernwick4.vst3\\Contents\\", "" }, { "Fernwick4.vst3\\Contents", "file" } } },
+        { "a file, then a file below it", { { "Fernwick4.vst3\\Contents", "file" }, { "Fernwick4.vst3\\Contents\\x.txt", "x" } } },
+        { "a file below, then a file of the folder's name", { { "Fernwick4.vst3\\Contents\\x.txt", "x" }, { "Fernwick4.vst3\\Contents", "file" } } },
+        { "one folder twice", { { "Fernwick4.vst3\\Contents\\", "" }, { "Fernwick4.vst3\\Contents\\", "" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        placeOldVst3 (root.get());
+        const auto before = snapshotTree (root.get());
+        const auto zip = makeZip (c.entries);
+
+        const auto outcome = InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, bundleIn (root.get(), PluginFormat::VST3));
+
+        EXPECT_EQ (outcome.failure, InstallEngine::Failure::damagedArchive);
+        EXPECT_EQ (snapshotTree (root.get()), before);
+    }
+}
+
+TEST (InstallEngine, AnExtractedFileHoldsExactlyItsEntryWhateverWasThere)
+{
+    TemporaryFolder root;
+    const auto zip = makeZip ({ { "Fernwick4.vst3\\desktop.ini", "SECOND" } });
+    const ZipCatalog catalog (zip.getData(), zip.getSize());
+    ASSERT_TRUE (catalog.isValid());
+
+    const auto target = root["desktop.ini"];
+    target.replaceWithText ("FIRST-CONTENT, longer than the entry");
+
+    ASSERT_EQ (catalog.extractEntry (catalog.getEntries().front(), target), ZipCatalog::Extraction::written);
+    EXPECT_EQ (target.loadFileAsString(), "SECOND");
+}
+
+// Each installed file carries its entry's DOS time, read as local time, as JUCE's own extraction gives it.
+TEST (InstallEngine, InstalledFilesKeepTheirEntriesModificationTimes)
+{
+    for (const int format : { PluginFormat::VST3, PluginFormat::CLAP, PluginFormat::AAX })
+    {
+        SCOPED_TRACE (PluginFormat::get (format).formatName);
+        TemporaryFolder root, reference;
+        ASSERT_TRUE (install (format, bundleIn (root.get(), format)));
+
+        juce::ZipFile zip (new juce::MemoryInputStream (embedded[(size_t) format].data, embedded[(size_t) format].size, false), true);
+        ASSERT_TRUE (zip.uncompressTo (reference.get(), true));
+        int files = 0;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (reference.get(), true, "*", juce::File::findFiles))
+        {
+            const auto relative = entry.getFile().getRelativePathFrom (reference.get());
+            EXPECT_EQ (root.get().getChildFile (relative).getLastModificationTime(), entry.getFile().getLastModificationTime()) << relative;
+            ++files;
+        }
+
+        EXPECT_GT (files, 0);
+    }
+
+    TemporaryFolder root;
+    const auto zip = makeZip ({ { "Fernwick4.clap", "binary" } });
+    ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, root["Fernwick4.clap"]));
+    EXPECT_EQ (root["Fernwick4.clap"].getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
+}
+
+//==============================================================================
+// One process per bundle at a time.
+TEST (InstallEngine, ABundleAnotherProcessHoldsFailsAsBusyAndRecoveryLeavesItAlone)
+{
+    TemporaryFolder root;
+    placeOldVst3 (root.get());
+    const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+    const auto staging = InstallEngine::getStagingPath (bundle);
+    staging.getChildFile ("Contents").createDirectory();
+    const auto before = snapshotTree (root.get());
+
+    // The lock belongs to the open file, so a holder in this process stands in for another process.
+    const FileLock other (InstallEngine::getLockFile (bundle), 0);
+    ASSERT_EQ (other.getState(), FileLock::State::held);
+
+    const auto installed = InstallEngine::installBundle (embedded[PluginFormat::VST3], bundle, 100);
+    const auto removed = InstallEngine::uninstallBundle (bundle, 100);
+    InstallEngine::recoverBundle (bundle);
+
+    EXPECT_EQ (installed.failure, InstallEngine::Failure::busy);
+    EXPECT_EQ (removed.failure, InstallEngine::Failure::busy);
+    EXPECT_EQ (snapshotTree (root.get()), before);
+    EXPECT_EQ (InstallEngine::describeFailure (installed.failure, "VST3"), "another installer is working on VST3");
+}
+
+TEST (InstallEngine, EachBundleHasItsOwnLockInTheMakersFolder)
+{
+    const auto a = InstallEngine::getLockFile (juce::File ("/p/Fernwick4.vst3"));
+    const auto b = InstallEngine::getLockFile (juce::File ("/q/Fernwick4.vst3"));
+
+    EXPECT_NE (a, b);
+    EXPECT_EQ (a, InstallEngine::getLockFile (juce::File ("/p/Fernwick4.vst3")));
+    EXPECT_EQ (a.getParentDirectory(), getCommonDataFolder().getChildFile (ProductInfo::makerFolderName));
+    EXPECT_FALSE (a.getFileName().contains ("Fernwick4"));
+}
+
+// Two processes start together, many rounds, into an empty folder and over an old
+// bundle: each ends with one whole bundle, and every process that reported success
+// left exactly it.
+TEST (InstallEngine, TwoProcessesRacingEndWithOneWholeBundle)
+{
+    TemporaryFolder referenceRoot;
+    ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (referenceRoot.get(), PluginFormat::VST3)));
+    const auto whole = snapshotTree (referenceRoot.get());
+
+    for (const bool overOld : { false, true })
+    {
+        for (int round = 0; round < 12; ++round)
+        {
+            SCOPED_TRACE ((overOld ? "over an old bundle, round " : "into an empty folder, round ") + juce::String (round));
+            TemporaryFolder root;
+
+            if (overOld)
+                placeOldVst3 (root.get());
+
+            const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+            int gate[2];
+            ASSERT_EQ (pipe (gate), 0);
+            pid_t children[2];
+
+            for (auto& child : children)
+            {
+                child = fork();
+                ASSERT_GE (child, 0);
+
+                if (child == 0)
+                {
+                    close (gate[1]);
+                    char go;
+                    (void) ! read (gate[0], &go, 1);
+                    _exit ((int) InstallEngine::installBundle (embedded[PluginFormat::VST3], bundle).failure);
+                }
+            }
+
+            close (gate[0]);
+            close (gate[1]); // both start now
+
+            int successes = 0;
+
+            for (const auto child : children)
+            {
+                int status = 0;
+                ASSERT_EQ (waitpid (child, &status, 0), child);
+                ASSERT_TRUE (WIFEXITED (status));
+                successes += WEXITSTATUS (status) == 0 ? 1 : 0;
+            }
+
+            EXPECT_EQ (successes, 2) << "a process waited too little for the other";
+            EXPECT_EQ (snapshotTree (root.get()), whole);
+        }
+    }
+}
+
+//==============================================================================
+// Read-only files of the user's do not stop a removal. Run where permissions bind,
+// also when the tests run as root.
+namespace
+{
+/** Runs the body in a child process that permissions bind: as root, without the
+    capabilities that let root write and delete whatever the permissions say. The
+    body's result is the child's exit status.
+*/
+bool runAsOwnerOf (const juce::File&, const std::function<bool()>& body)
+{
+    const auto child = fork();
+
+    if (child == 0)
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[2] {};
+
+        if (syscall (SYS_capget, &header, data) != 0)
+            _exit (3);
+
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            data[capability / 32].effective &= ~(1u << (capability % 32));
+
+        if (syscall (SYS_capset, &header, data) != 0)
+            _exit (3);
+
+        _exit (body() ? 0 : 1);
+    }
+
+    int status = 0;
+    return child > 0 && waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+void makeReadOnly (const juce::File& tree)
+{
+    if (tree.exists())
+        std::system (("chmod -R a-w '" + tree.getFullPathName() + "'").toRawUTF8());
+}
+} // namespace
+
+TEST (InstallEngine, ReadOnlyBundlesAreReplacedAndRemovedWithoutLeftovers)
+{
+    struct Case
+    {
+        const char* name;
+        bool uninstall;
+        bool asideLeftOver; // a read-only aside copy from before, for recovery to clear
+    };
+
+    const Case cases[] = {
+        { "install over a read-only bundle", false, false },
+        { "uninstall a read-only bundle", true, false },
+        { "start-up clears a read-only aside copy", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        const auto folder = root["plugins"];
+        placeOldVst3 (folder);
+        const auto bundle = bundleIn (folder, PluginFormat::VST3);
+
+        if (c.asideLeftOver)
+        {
+            placeOldVst3 (root["old"]);
+            root["old/Fernwick4.vst3"].moveFileTo (InstallEngine::getAsidePath (bundle));
+        }
+
+        makeReadOnly (bundle);
+        makeReadOnly (InstallEngine::getAsidePath (bundle));
+
+        const bool ok = runAsOwnerOf (root.get(), [&]
+                                      {
+            if (c.asideLeftOver)
+                InstallEngine::recoverBundle (bundle);
+
+            return c.uninstall ? InstallEngine::uninstallBundle (bundle).succeeded() : install (PluginFormat::VST3, bundle); });
+
+        EXPECT_TRUE (ok);
+        EXPECT_EQ (listTree (folder), c.uninstall ? juce::StringArray() : vst3Tree);
     }
 }
