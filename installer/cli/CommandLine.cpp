@@ -82,7 +82,7 @@ namespace
                     index = i;
 
             if (index < 0)
-                return "unknown format " + quote (name) + " (the formats are vst3, clap, aax, or all)";
+                return "unknown format " + quote (name) + ": the formats are vst3, clap, aax, or all";
 
             formats[(size_t) index] = true;
         }
