@@ -43,9 +43,13 @@ fi
 # Each script prints "N passed, N failed" last; the stage prints their sum.
 total_passed=0
 total_failed=0
+part_log=$(mktemp)
+trap 'rm -f "$log" "$part_log"' EXIT
 run_part() {
     local summary
-    summary=$("$@" | tee /dev/stderr | tail -n 1)
+    # tee writes to the inherited stderr, never reopening it: a log file there is not truncated.
+    "$@" | tee "$part_log" >&2
+    summary=$(tail -n 1 "$part_log")
     if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
         total_passed=$((total_passed + BASH_REMATCH[1]))
         total_failed=$((total_failed + BASH_REMATCH[2]))
