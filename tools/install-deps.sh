@@ -12,7 +12,7 @@ packages=(
     libasound2-dev
     # tests
     googletest libgtest-dev libgmock-dev
-    xvfb xdotool imagemagick x11-utils
+    xvfb xdotool imagemagick x11-utils strace
     clang-14 libclang-rt-14-dev llvm-14
     # resources and tools
     python3 python3-fonttools fonts-comfortaa
