@@ -99,7 +99,7 @@ namespace
             helperArgv.insert (helperArgv.begin(), { peakHelper.getFullPathName().toStdString(), resultFile.getFullPathName().toStdString() });
             const auto helperExit = spawnAndWait (helperArgv, environment);
             const auto fields = juce::StringArray::fromTokens (resultFile.loadFileAsString().trim(), " ", {});
-        resultFile.deleteFile();
+            resultFile.deleteFile();
 
             Exit exit;
 
