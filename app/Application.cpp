@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
 #include "installer/MainComponent.h"
+#include "installer/cli/UnattendedRun.h"
 #include "installer/core/ProductInfo.h"
+#include "platform/Console.h"
 
 const juce::String qf_installerApplication::getApplicationName()
 {
@@ -20,6 +22,19 @@ bool qf_installerApplication::moreThanOneInstanceAllowed()
 
 void qf_installerApplication::initialise (const juce::String&)
 {
+    // Any argument means unattended use. It runs to its end here, before any
+    // window or other GUI object exists, so it needs no display; quitting
+    // before the message loop starts ends the process with the run's exit code.
+    const auto arguments = getCommandLineParameterArray();
+
+    if (! arguments.isEmpty())
+    {
+        attachToParentConsole();
+        setApplicationReturnValue (UnattendedRun::run (arguments, UnattendedRun::getMachineSetup(), UnattendedRun::getStandardStreams()));
+        quit();
+        return;
+    }
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 

@@ -16,6 +16,9 @@ public:
     /** Every launch is its own process: there is no single-instance check. */
     bool moreThanOneInstanceAllowed() override;
 
+    /** Without arguments opens the window; with any, runs them unattended
+        (UnattendedRun) and quits with the run's exit code, making no window.
+    */
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;

@@ -2,6 +2,7 @@
 #include "InstallBench.h"
 #include "ScreenBench.h"
 #include "StartupBench.h"
+#include "WholeProcessBench.h"
 #include "tests/PrivateRoot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,8 @@
 //
 //   qf_bench --archives DIR --small-pe FILE --large-pe FILE
 //            --installer-probe FILE --bare-probe FILE [--runs N] [--startup-runs N]
-//            [--only pass,memory,version,paint,startup]
+//            [--installer FILE --peak-rss FILE --embedded-archives DIR]
+//            [--only pass,memory,version,paint,startup,whole]
 //   qf_bench --memory-child DIR      (the child process of the memory measurement)
 //   qf_bench --profile-pass DIR N    (N engine passes alone, to run under perf or callgrind)
 
@@ -54,12 +56,37 @@ juce::String ms (double seconds) { return juce::String (seconds * 1.0e3, 2) + " 
 juce::String us (double seconds) { return juce::String (seconds * 1.0e6, 2) + " us"; }
 juce::String mib (juce::int64 bytes) { return juce::String ((double) bytes / (1024.0 * 1024.0), 1) + " MiB"; }
 
+// The installer's command line against the peers, whole processes on both sides.
+void addWholeProcessRows (Table& table, const juce::StringArray& args, int runs, juce::StringArray& errors)
+{
+    // The archives the installer embeds, so that both sides extract the same bytes.
+    const auto folder = juce::File (getOption (args, "--embedded-archives", getOption (args, "--archives")));
+    const std::array<juce::File, PluginFormat::count> archives { folder.getChildFile ("vst3.zip"), folder.getChildFile ("clap.zip"), folder.getChildFile ("aax.zip") };
+    const auto w = WholeProcessBench::measure (juce::File (getOption (args, "--installer")), juce::File (getOption (args, "--peak-rss")), archives, runs);
+    const auto label = juce::String (" (whole processes, 3 formats, median of ") + juce::String (runs) + ")";
+
+    if (w.error.isNotEmpty())
+    {
+        errors.add (w.error);
+        return;
+    }
+
+    table.add ("`qf_installer --install all`, no display" + label, ms (w.installer));
+    table.add ("3 x `bsdtar -xf` + `sync -f`" + label, ms (w.bsdtar));
+    table.add ("3 x `unzip -q` + `sync -f`" + label, ms (w.unzip));
+    table.ratio ("qf_installer / bsdtar, whole processes", w.installer / w.bsdtar, 1.0);
+    table.ratio ("qf_installer / unzip, whole processes", w.installer / w.unzip, 0.7);
+    table.add ("Peak resident size, qf_installer --install all", mib (w.installerPeak));
+    table.add ("Peak resident size, largest bsdtar", mib (w.bsdtarPeak));
+    table.add ("Peak resident size, largest unzip", mib (w.unzipPeak));
+}
+
 int runBenchmarks (const juce::StringArray& args)
 {
     const auto archiveFolder = juce::File (getOption (args, "--archives"));
     const auto runs = juce::jmax (5, getOption (args, "--runs", "7").getIntValue());
     const auto startupRuns = juce::jmax (5, getOption (args, "--startup-runs", "11").getIntValue());
-    const auto only = juce::StringArray::fromTokens (getOption (args, "--only", "pass,memory,version,paint,startup"), ",", {});
+    const auto only = juce::StringArray::fromTokens (getOption (args, "--only", "pass,memory,version,paint,startup,whole"), ",", {});
     juce::StringArray errors;
     Table table;
 
@@ -173,6 +200,9 @@ int runBenchmarks (const juce::StringArray& args)
             table.ratio ("installer / bare window", s.installer / s.bare, 1.3);
         }
     }
+
+    if (only.contains ("whole"))
+        addWholeProcessRows (table, args, runs, errors);
 
     table.print();
 

@@ -134,6 +134,22 @@ bool write (const juce::XmlElement& element, const juce::File& file)
     return syncFolder (file.getParentDirectory());
 }
 
+bool readFolders (const juce::File& file, Folders& formatFolders)
+{
+    const auto element = read (file);
+
+    if (element == nullptr)
+        return false;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        const auto text = element->getStringAttribute (PluginFormat::get (i).settingsKey);
+        formatFolders[(size_t) i] = text.isEmpty() ? juce::File() : juce::File (text);
+    }
+
+    return true;
+}
+
 void loadOrCreate (const juce::File& file, Folders& formatFolders)
 {
     if (file.getFullPathName().isEmpty())
@@ -147,20 +163,12 @@ void loadOrCreate (const juce::File& file, Folders& formatFolders)
         return;
     }
 
-    const auto element = read (file);
-
-    if (element == nullptr)
+    if (! readFolders (file, formatFolders))
         return;
 
-    for (int i = 0; i < PluginFormat::count; ++i)
-    {
-        auto& folder = formatFolders[(size_t) i];
-        const auto text = element->getStringAttribute (PluginFormat::get (i).settingsKey);
-        folder = text.isEmpty() ? juce::File() : juce::File (text);
-
+    for (const auto& folder : formatFolders)
         if (folder.getFullPathName().isNotEmpty() && ! pathExists (folder))
             folder.createDirectory();
-    }
 }
 
 bool storeFolder (const juce::File& file,

@@ -43,6 +43,12 @@ juce::StringArray getDefaultFolderPaths();
 */
 bool write (const juce::XmlElement& element, const juce::File& file);
 
+/** Reads the folders the file names into formatFolders, in format order,
+    creating and writing nothing; a missing key gives an empty folder. False,
+    with formatFolders untouched, for a missing or unusable file.
+*/
+bool readFolders (const juce::File& file, Folders& formatFolders);
+
 /** Start-up: reads the folders from the file into formatFolders and creates
     the folders it names; or, when there is no file, writes the default one.
     A file that exists but cannot be used is left untouched and the given

@@ -2,7 +2,9 @@
 # Builds the benchmarks and prints one table, with the machine's core count:
 # the install pass against unzip, bsdtar and the inflate floor, its peak
 # memory, version reading by file size, painting with and without installed
-# formats, and start-up against a bare JUCE window under a private Xvfb.
+# formats, start-up against a bare JUCE window under a private Xvfb, and
+# `qf_installer --install all` against three bsdtar and three unzip processes
+# (whole processes on both sides, the peers followed by sync -f).
 # Usage: tools/bench.sh [--runs N] [--startup-runs N]   (extra arguments go to qf_bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +24,7 @@ bash "$root/tools/install-deps.sh" >"$work/deps.log" 2>&1 || { cat "$work/deps.l
 echo "Building the benchmarks in $build ..." >&2
 cmake -S "$root" -B "$build" -DQF_BUILD_BENCH=ON -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" 2>&1 \
     || { cat "$work/configure.log"; exit 1; }
-cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window >"$work/build.log" 2>&1 \
+cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window qf_installer qf_peak_rss >"$work/build.log" 2>&1 \
     || { grep -E -A5 "error" "$work/build.log" | head -n 60; exit 1; }
 
 # The archives the installer embeds, when they have the shipping sizes;
@@ -60,4 +62,7 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
     --large-pe "$work/files/plugin-large.vst3" \
     --installer-probe "$build/bench/qf_startup_probe" \
     --bare-probe "$build/bench/qf_bare_window" \
+    --installer "$build/qf_installer_artefacts/Release/qf_installer" \
+    --peak-rss "$build/bench/qf_peak_rss" \
+    --embedded-archives "$root/resources" \
     "${bench_args[@]}"

@@ -15,7 +15,8 @@ import sys
 import tempfile
 
 # (path prefix, rank): the longest matching prefix wins. Higher ranks may
-# include lower ones, never the other way round.
+# include lower ones, never the other way round. The command line (2.5) runs
+# the pure logic without a window, and nothing but the application calls it.
 RANKS = [
     ("platform/", 0),
     ("installer/core/", 1),
@@ -26,6 +27,7 @@ RANKS = [
     ("panels/ChangelogParser", 2),
     ("panels/SupportMail", 2),
     ("panels/LicenceText", 2),
+    ("installer/cli/", 2.5),
     ("theme/", 3),
     ("panels/", 4),
     ("settings/panel_settings", 5),
@@ -42,7 +44,7 @@ GENERATED = {
 # it can be tested and fuzzed without them. The platform services may reach
 # any of JUCE (the screen reader's announcement goes through the GUI module).
 CORE_MODULES = {"juce_core"}
-CORE_RANKS = (1, 2)
+CORE_RANKS = (1, 2, 2.5)
 
 SOURCE_FOLDERS = ["app", "theme", "installer", "settings", "panels", "platform", "resources"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".h.in", ".cpp.in")

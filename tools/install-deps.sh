@@ -23,7 +23,7 @@ build=(
 rest=(
     # tests
     googletest libgtest-dev libgmock-dev
-    xvfb xdotool imagemagick x11-utils
+    xvfb xdotool imagemagick x11-utils strace
     clang-14 libclang-rt-14-dev llvm-14
     libexpat1-dev strace
     # resources and tools

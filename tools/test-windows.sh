@@ -2,7 +2,7 @@
 # The Windows stage of the test command: cross-builds qf_installer.exe into
 # build-win (reusing it when present) and runs it under Wine on a private X
 # server (tests/windows/test_wine.sh), comparing its rendering with the Linux
-# build's.
+# build's, then its command line with no display (tests/windows/test_wine_cli.sh).
 #
 # Usage: test-windows.sh [LINUX_QF_INSTALLER [OUTPUT_DIR]]
 #   LINUX_QF_INSTALLER: the Linux build to compare with; by default
@@ -40,5 +40,29 @@ if [ ! -x "$linux_exe" ]; then
     linux_exe="$root/build/qf_installer_artefacts/Release/qf_installer"
 fi
 
+# Each script prints "N passed, N failed" last; the stage prints their sum.
+total_passed=0
+total_failed=0
+part_log=$(mktemp)
+trap 'rm -f "$log" "$part_log"' EXIT
+run_part() {
+    local summary
+    # tee writes to the inherited stderr, never reopening it: a log file there is not truncated.
+    "$@" | tee "$part_log" >&2
+    summary=$(tail -n 1 "$part_log")
+    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+        total_passed=$((total_passed + BASH_REMATCH[1]))
+        total_failed=$((total_failed + BASH_REMATCH[2]))
+    else
+        total_failed=$((total_failed + 1))
+    fi
+}
+
 echo "-- running it under Wine"
-bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" "$root/build-win/tests/windows/qf_image_standins_check.exe"
+run_part bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" "$root/build-win/tests/windows/qf_image_standins_check.exe"
+
+echo "-- its command line under Wine"
+run_part bash "$root/tests/windows/test_wine_cli.sh" "$win_exe" "$out/cli"
+
+echo "$total_passed passed, $total_failed failed"
+[ "$total_failed" -eq 0 ]

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "installer/core/PluginFormat.h"
+
+#include <array>
+#include <juce_core/juce_core.h>
+
+/** The installer's command line against the tools a script would otherwise
+    run, each side timed as whole processes from the first exec to the last
+    exit, start-up included.
+*/
+namespace WholeProcessBench
+{
+/** Medians of whole runs over the three formats, and each side's peak resident size. */
+struct Result
+{
+    int runs = 0;
+    double installer = 0, bsdtar = 0, unzip = 0; ///< seconds
+    juce::int64 installerPeak = 0, bsdtarPeak = 0, unzipPeak = 0; ///< the largest process of the side, bytes
+    juce::String error; ///< why a side failed, empty when all ran
+};
+
+/** Each round, in rotating order: `qf_installer --install all` into fresh
+    folders (a private home, no display); three `bsdtar -xf` processes; three
+    `unzip -q` processes; the peers' output then synced with `sync -f`. The
+    archives are the ones the installer embeds, and every side writes into
+    fresh folders of the same file system, deleted after its timing. The
+    peaks come from an untimed first round run under qf_peak_rss.
+*/
+Result measure (const juce::File& installer,
+                const juce::File& peakRssHelper,
+                const std::array<juce::File, PluginFormat::count>& archives,
+                int runs);
+} // namespace WholeProcessBench

@@ -1,0 +1,289 @@
+#include "installer/cli/CommandLine.h"
+
+#include "installer/core/ProductInfo.h"
+
+namespace CommandLine
+{
+namespace
+{
+    enum class Option
+    {
+        list,
+        install,
+        uninstall,
+        vst3Dir,
+        clapDir,
+        aaxDir,
+        log,
+        help,
+        version
+    };
+
+    struct OptionDefinition
+    {
+        const char* name;
+        Option option;
+        bool takesValue;
+    };
+
+    constexpr OptionDefinition optionTable[] = {
+        { "--list", Option::list, false },
+        { "--install", Option::install, true },
+        { "--uninstall", Option::uninstall, true },
+        { "--vst3-dir", Option::vst3Dir, true },
+        { "--clap-dir", Option::clapDir, true },
+        { "--aax-dir", Option::aaxDir, true },
+        { "--log", Option::log, true },
+        { "--help", Option::help, false },
+        { "--version", Option::version, false },
+    };
+
+    constexpr int numOptions = (int) (sizeof (optionTable) / sizeof (optionTable[0]));
+
+    const OptionDefinition* findOption (const juce::String& name)
+    {
+        for (const auto& definition : optionTable)
+            if (name == definition.name)
+                return &definition;
+
+        return nullptr;
+    }
+
+    juce::String quote (const juce::String& text)
+    {
+        return "'" + text + "'";
+    }
+
+    // "vst3,CLAP" or "all" into the named formats; an error text when the list is not valid.
+    juce::String parseFormats (const juce::String& list, std::array<bool, PluginFormat::count>& formats)
+    {
+        const auto names = juce::StringArray::fromTokens (list, ",", {});
+
+        if (names.size() == 1 && names[0].trim().equalsIgnoreCase ("all"))
+        {
+            formats.fill (true);
+            return {};
+        }
+
+        for (const auto& rawName : names)
+        {
+            const auto name = rawName.trim();
+
+            if (name.isEmpty())
+                return "empty format name in " + quote (list);
+
+            if (name.equalsIgnoreCase ("all"))
+                return "'all' stands alone, not in a list: " + quote (list);
+
+            auto index = -1;
+
+            for (int i = 0; i < PluginFormat::count; ++i)
+                if (name.equalsIgnoreCase (PluginFormat::get (i).formatName))
+                    index = i;
+
+            if (index < 0)
+                return "unknown format " + quote (name) + ": the formats are vst3, clap, aax, or all";
+
+            formats[(size_t) index] = true;
+        }
+
+        return {};
+    }
+
+    int getFolderFormat (Option option)
+    {
+        switch (option)
+        {
+            case Option::vst3Dir:
+                return PluginFormat::VST3;
+            case Option::clapDir:
+                return PluginFormat::CLAP;
+            case Option::aaxDir:
+                return PluginFormat::AAX;
+            case Option::list:
+            case Option::install:
+            case Option::uninstall:
+            case Option::log:
+            case Option::help:
+            case Option::version:
+                break;
+        }
+
+        return -1;
+    }
+} // namespace
+
+ParseResult parse (const juce::StringArray& arguments, const juce::File& workingDirectory)
+{
+    ParseResult result;
+    auto& options = result.options;
+    const auto fail = [&result] (const juce::String& error)
+    {
+        result.error = error;
+        return result;
+    };
+
+    const juce::ArgumentList list (ProductInfo::installerName, arguments);
+
+    // Help and version answer whatever else was typed: a caller asking for them
+    // wants them, not a complaint about the rest.
+    for (const auto* wanted : { "--help", "--version" })
+    {
+        for (const auto& argument : list.arguments)
+        {
+            if (argument.text == wanted)
+            {
+                options.action = juce::String (wanted) == "--help" ? Action::help : Action::version;
+                return result;
+            }
+        }
+    }
+
+    // What each option was given, in the order of the option table; one value each.
+    std::array<bool, (size_t) numOptions> given {};
+    std::array<juce::String, (size_t) numOptions> values;
+
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& text = list.arguments.getReference (i).text;
+
+        if (! list.arguments.getReference (i).isLongOption())
+            return fail (text.startsWithChar ('-') ? "unknown option " + quote (text)
+                                                   : "unexpected argument " + quote (text));
+
+        const auto name = text.upToFirstOccurrenceOf ("=", false, false);
+        const auto hasEquals = text.containsChar ('=');
+        const auto* definition = findOption (name);
+
+        if (definition == nullptr)
+            return fail ("unknown option " + quote (name));
+
+        const auto slot = (size_t) definition->option;
+
+        if (given[slot])
+            return fail (name + " is given more than once");
+
+        given[slot] = true;
+
+        if (! definition->takesValue)
+        {
+            if (hasEquals)
+                return fail (name + " takes no value");
+
+            continue;
+        }
+
+        juce::String value;
+
+        // JUCE's ArgumentList reads only the "=" form: the next argument is taken
+        // here, unless it is itself an option.
+        if (hasEquals)
+            value = text.fromFirstOccurrenceOf ("=", false, false);
+        else if (i + 1 < list.size() && ! list.arguments.getReference (i + 1).isLongOption())
+            value = list.arguments.getReference (++i).text;
+
+        if (value.trim().isEmpty())
+            return fail (name + " needs a value");
+
+        values[slot] = value;
+    }
+
+    const auto isGiven = [&given] (Option option)
+    { return given[(size_t) option]; };
+    const auto valueOf = [&values] (Option option)
+    { return values[(size_t) option]; };
+
+    if (isGiven (Option::install) && isGiven (Option::uninstall))
+        return fail ("--install and --uninstall cannot be combined");
+
+    if (isGiven (Option::list) && (isGiven (Option::install) || isGiven (Option::uninstall)))
+        return fail (juce::String ("--list cannot be combined with ") + (isGiven (Option::install) ? "--install" : "--uninstall"));
+
+    if (isGiven (Option::list))
+    {
+        options.action = Action::list;
+        options.formats.fill (true);
+    }
+    else if (isGiven (Option::install) || isGiven (Option::uninstall))
+    {
+        options.action = isGiven (Option::install) ? Action::install : Action::uninstall;
+        const auto error = parseFormats (valueOf (isGiven (Option::install) ? Option::install : Option::uninstall), options.formats);
+
+        if (error.isNotEmpty())
+            return fail (error);
+    }
+    else
+    {
+        return fail ("nothing to do: give --list, --install FORMATS or --uninstall FORMATS");
+    }
+
+    for (const auto& definition : optionTable)
+    {
+        const auto formatIndex = getFolderFormat (definition.option);
+
+        if (formatIndex < 0 || ! isGiven (definition.option))
+            continue;
+
+        const auto path = valueOf (definition.option);
+
+        if (! juce::File::isAbsolutePath (path))
+            return fail (juce::String (definition.name) + " needs an absolute path, not " + quote (path));
+
+        if (! options.formats[(size_t) formatIndex])
+            return fail (juce::String (definition.name) + " is given, but " + PluginFormat::get (formatIndex).formatName
+                         + (options.action == Action::install ? " is not being installed" : " is not being removed"));
+
+        options.folders[(size_t) formatIndex] = juce::File (path);
+    }
+
+    if (isGiven (Option::log))
+        options.logFile = workingDirectory.getChildFile (valueOf (Option::log));
+
+    return result;
+}
+
+juce::String getUsageErrorLine (const juce::String& error)
+{
+    return juce::String (ProductInfo::installerName) + ": " + error + " (see " + ProductInfo::installerName + " --help)";
+}
+
+juce::String getHelpText()
+{
+    // Written with this build's name; another build's name replaces it.
+    static constexpr const char* usage = R"(Usage:
+  qf_installer                          open the installer window
+  qf_installer --list                   one line per format, in format order
+  qf_installer --install FORMATS        install the formats; no window
+  qf_installer --uninstall FORMATS      remove the formats' bundles; no window
+    --vst3-dir DIR  --clap-dir DIR  --aax-dir DIR
+                                        that format's destination folder for this run only
+                                        (absolute path; the settings file is not changed)
+    --log FILE                          append a log of the run to FILE
+  qf_installer --help | --version
+
+FORMATS is a comma-separated list of vst3, clap and aax (any case), or all.
+Options take their value as the next argument or after '=' (--install=all).
+Exit codes: 0 every named format succeeded; 1 a format failed (the others were still done);
+2 the command line was refused (nothing was changed).
+)";
+
+    return getVersionLine() + ": installs the product's VST3, CLAP and AAX plug-ins.\n\n"
+           + juce::String (usage).replace ("qf_installer", ProductInfo::installerName);
+}
+
+juce::String getVersionLine()
+{
+    return juce::String (ProductInfo::installerName) + " " + ProductInfo::installerVersion
+           + " (" + makeRunTimeProductName (ProductInfo::productName) + " " + ProductInfo::productVersion + ")";
+}
+
+juce::String describe (const juce::StringArray& arguments)
+{
+    juce::StringArray parts { ProductInfo::installerName };
+
+    for (const auto& argument : arguments)
+        parts.add (argument.containsAnyOf (" \t\"'") || argument.isEmpty() ? argument.quoted() : argument);
+
+    return parts.joinIntoString (" ");
+}
+} // namespace CommandLine

@@ -1,0 +1,215 @@
+#include "installer/cli/UnattendedRun.h"
+
+#include "installer/cli/CommandLine.h"
+#include "installer/cli/RunLog.h"
+#include "installer/core/Detection.h"
+#include "installer/core/ProductInfo.h"
+#include "resources/EmbeddedResources.h"
+
+#include <cstdio>
+
+namespace UnattendedRun
+{
+namespace
+{
+    juce::String getProductName()
+    {
+        return makeRunTimeProductName (ProductInfo::productName);
+    }
+
+    juce::String getFormatName (int formatIndex)
+    {
+        return PluginFormat::get (formatIndex).formatName;
+    }
+
+    /** Prints each line and appends it to the log; remembers a log that could not be written. */
+    class Reporter
+    {
+    public:
+        Reporter (const Output& o, RunLog& l) : output (o), log (l) {}
+
+        void line (const juce::String& text)
+        {
+            output.standardOutput (text);
+            logOnly (text);
+        }
+
+        void logOnly (const juce::String& text)
+        {
+            if (logWanted && ! log.write (text) && ! logFailed)
+            {
+                // The run goes on: the installation matters more than its record.
+                logFailed = true;
+                output.standardError (juce::String (ProductInfo::installerName) + ": the log could not be written");
+            }
+        }
+
+        bool logWanted = false;
+
+    private:
+        const Output& output;
+        RunLog& log;
+        bool logFailed = false;
+    };
+
+    SettingsFile::Folders applyOverrides (SettingsFile::Folders folders, const CommandLine::Options& options)
+    {
+        for (size_t i = 0; i < folders.size(); ++i)
+            if (options.folders[i].getFullPathName().isNotEmpty())
+                folders[i] = options.folders[i];
+
+        return folders;
+    }
+
+    std::array<juce::File, PluginFormat::count> getBundles (const SettingsFile::Folders& folders)
+    {
+        std::array<juce::File, PluginFormat::count> bundles;
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            bundles[(size_t) i] = makeBundleFile (folders[(size_t) i], getProductName(), i);
+
+        return bundles;
+    }
+
+    void list (const CommandLine::Options& options, const Setup& setup, Reporter& reporter)
+    {
+        // Read-only: a missing or unusable file leaves the defaults, as at the window's start.
+        auto folders = setup.defaultFolders;
+        SettingsFile::readFolders (setup.settingsFile, folders);
+        folders = applyOverrides (folders, options);
+        const auto bundles = getBundles (folders);
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+        {
+            const auto& bundle = bundles[(size_t) i];
+            const auto result = detectInstallState (bundle, getProductName(), ProductInfo::productVersion, i);
+            const auto path = bundle.getFullPathName();
+
+            reporter.line (getFormatName (i) + "\t" + getInstallStateLabel (result.state) + "\t"
+                           + (result.version.isEmpty() ? juce::String ("-") : result.version) + "\t"
+                           + (path.isEmpty() ? juce::String ("-") : path));
+        }
+    }
+
+    int installOrUninstall (const CommandLine::Options& options, const Setup& setup, Reporter& reporter)
+    {
+        const auto uninstall = options.action == CommandLine::Action::uninstall;
+
+        auto folders = setup.defaultFolders;
+        SettingsFile::loadOrCreate (setup.settingsFile, folders);
+        folders = applyOverrides (folders, options);
+        const auto bundles = getBundles (folders);
+
+        // Whatever a killed pass left is settled before anything looks at the bundles, as at the window's start.
+        for (const auto& bundle : bundles)
+            InstallEngine::recoverBundle (bundle);
+
+        std::array<bool, PluginFormat::count> existed {};
+
+        for (size_t i = 0; i < bundles.size(); ++i)
+            existed[i] = pathExists (bundles[i]);
+
+        auto selected = options.formats;
+        const auto result = InstallEngine::runPass (selected, bundles, setup.archives, uninstall);
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+        {
+            if (! options.formats[(size_t) i])
+                continue;
+
+            const auto name = getFormatName (i);
+            const auto folder = folders[(size_t) i].getFullPathName();
+            const auto failure = result.failures[(size_t) i];
+            const auto where = folder.isEmpty() ? juce::String() : (uninstall ? " from " : " in ") + folder;
+
+            if (failure != InstallEngine::Failure::none)
+                reporter.line ((uninstall ? "Could not remove " : "Could not install ") + name + where + ": " + InstallEngine::describeFailure (failure));
+            else if (! uninstall)
+                reporter.line ("Installed " + name + where);
+            else if (existed[(size_t) i])
+                reporter.line ("Removed " + name + where);
+            else if (folder.isEmpty())
+                reporter.line (name + " was not installed: it has no destination folder");
+            else
+                reporter.line (name + " was not installed in " + folder);
+        }
+
+        return result.succeeded() ? CommandLine::succeeded : CommandLine::formatFailed;
+    }
+} // namespace
+
+Setup getMachineSetup()
+{
+    Setup setup;
+    setup.settingsFile = SettingsFile::getSettingsFile (SettingsFile::getSettingsFolder());
+    setup.defaultFolders = SettingsFile::getDefaultFolders();
+    setup.archives = EmbeddedResources::getFormatArchives();
+    setup.workingDirectory = juce::File::getCurrentWorkingDirectory();
+    return setup;
+}
+
+Output getStandardStreams()
+{
+    const auto printer = [] (std::FILE* stream)
+    {
+        return [stream] (const juce::String& line)
+        {
+            std::fputs ((line + "\n").toRawUTF8(), stream);
+            std::fflush (stream);
+            };
+    };
+
+    return { printer (stdout), printer (stderr) };
+}
+
+int run (const juce::StringArray& arguments, const Setup& setup, const Output& output)
+{
+    const auto parsed = CommandLine::parse (arguments, setup.workingDirectory);
+
+    if (! parsed.isValid())
+    {
+        output.standardError (CommandLine::getUsageErrorLine (parsed.error));
+        return CommandLine::usageError;
+    }
+
+    const auto& options = parsed.options;
+
+    if (options.action == CommandLine::Action::help)
+    {
+        output.standardOutput (CommandLine::getHelpText().trimEnd());
+        return CommandLine::succeeded;
+    }
+
+    if (options.action == CommandLine::Action::version)
+    {
+        output.standardOutput (CommandLine::getVersionLine());
+        return CommandLine::succeeded;
+    }
+
+    RunLog log;
+    Reporter reporter (output, log);
+
+    if (options.logFile.getFullPathName().isNotEmpty())
+    {
+        if (! log.open (options.logFile))
+        {
+            output.standardError (CommandLine::getUsageErrorLine ("cannot open the log file '" + options.logFile.getFullPathName() + "'"));
+            return CommandLine::usageError;
+        }
+
+        reporter.logWanted = true;
+    }
+
+    reporter.logOnly ("command: " + CommandLine::describe (arguments));
+
+    auto exitCode = (int) CommandLine::succeeded;
+
+    if (options.action == CommandLine::Action::list)
+        list (options, setup, reporter);
+    else
+        exitCode = installOrUninstall (options, setup, reporter);
+
+    reporter.logOnly ("exit code: " + juce::String (exitCode));
+    return exitCode;
+}
+} // namespace UnattendedRun

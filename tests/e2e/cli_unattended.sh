@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The real executable on the command line, with no X server: DISPLAY names a
+# display where none runs, or is unset. Every run has a private home,
+# configuration and temporary folder.
+#   - --install all installs the three bundles, prints a line each, exits 0,
+#     and writes the settings file as the window does;
+#   - --list prints one tab-separated line per format;
+#   - --uninstall vst3 removes that bundle alone;
+#   - a folder that cannot be created fails its format (exit 1) and the
+#     others are still installed;
+#   - a killed pass's leftover staging path is cleared before an install;
+#   - a usage error exits 2 and leaves the disk as it was;
+#   - no run connects to an X server (checked with strace when present).
+#
+# Usage: cli_unattended.sh QF_INSTALLER OUTPUT_DIR
+# Prints "N passed, N failed" last; exits non-zero when a check failed.
+
+set -uo pipefail
+
+EXE=$(realpath "$1")
+OUT=$2
+passed=0
+failed=0
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+[ -x "$EXE" ] || { echo "not an executable: $EXE" >&2; echo "0 passed, 1 failed"; exit 1; }
+
+ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-cli.XXXXXX")
+trap 'rm -rf "$ROOT"' EXIT
+
+# fresh: a new private world for the next check.
+fresh() {
+    rm -rf "$ROOT/world"
+    mkdir -p "$ROOT/world/home" "$ROOT/world/config" "$ROOT/world/tmp"
+    W="$ROOT/world"
+    SETTINGS="$W/config/Quillfen/TollvanderwickSettings.txt"
+}
+
+# qf DISPLAY_VALUE ARGS...: runs the installer; "-" unsets DISPLAY. Sets rc,
+# and leaves its standard output and error in $W/out and $W/err.
+qf() {
+    local display=$1
+    shift
+    local -a env_args=(env)
+    if [ "$display" = "-" ]; then env_args+=(-u DISPLAY); else env_args+=(DISPLAY="$display"); fi
+    env_args+=(HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp")
+    (cd "$W" && "${env_args[@]}" "$EXE" "$@" >"$W/out" 2>"$W/err")
+    rc=$?
+}
+
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok   $name" >&2
+    else
+        failed=$((failed + 1))
+        echo "FAIL $name" >&2
+        { echo "== $name"; echo "-- stdout"; cat "$W/out"; echo "-- stderr"; cat "$W/err"; } >>"$OUT/failures.txt" 2>/dev/null
+    fi
+}
+
+expect_out() { diff <(printf '%s\n' "$@") "$W/out" >&2; }
+
+#==============================================================================
+install_all() {
+    fresh
+    qf - --install all
+    [ "$rc" -eq 0 ] &&
+        expect_out "Installed VST3 in $W/home/.vst3" "Installed CLAP in $W/home/.clap" "Installed AAX in $W/home/.aax" &&
+        [ -f "$W/home/.vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3" ] &&
+        [ -f "$W/home/.clap/Fernwick4.clap" ] &&
+        [ -f "$W/home/.aax/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" ] &&
+        [ -f "$SETTINGS" ] && [ ! -s "$W/err" ]
+}
+
+list_after_install() {
+    fresh
+    qf :9999 --install=all && [ "$rc" -eq 0 ] || return 1
+    qf :9999 --list
+    [ "$rc" -eq 0 ] &&
+        expect_out "$(printf 'VST3\tINSTALLED\t4.2.0.0\t%s' "$W/home/.vst3/Fernwick4.vst3")" \
+                   "$(printf 'CLAP\tINSTALLED\t4.2.0.0\t%s' "$W/home/.clap/Fernwick4.clap")" \
+                   "$(printf 'AAX\tINSTALLED\t4.2.0.0\t%s' "$W/home/.aax/Fernwick4.aaxplugin")"
+}
+
+list_writes_nothing() {
+    fresh
+    local before
+    before=$(find "$W" | sort)
+    qf - --list
+    [ "$rc" -eq 0 ] && [ "$(wc -l <"$W/out")" -eq 3 ] && grep -q "^CLAP	NOT INSTALLED	-	" "$W/out" &&
+        [ "$(find "$W" -path "$W/out" -o -path "$W/err" -o -print | sort)" = "$before" ]
+}
+
+uninstall_one() {
+    fresh
+    qf - --install all && [ "$rc" -eq 0 ] || return 1
+    qf - --uninstall VST3
+    [ "$rc" -eq 0 ] && expect_out "Removed VST3 from $W/home/.vst3" &&
+        [ ! -e "$W/home/.vst3/Fernwick4.vst3" ] && [ -f "$W/home/.clap/Fernwick4.clap" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+}
+
+folder_cannot_be_created() {
+    fresh
+    echo "a file" >"$W/blocker"
+    qf :9999 --install all --clap-dir "$W/blocker/clap"
+    [ "$rc" -eq 1 ] &&
+        expect_out "Installed VST3 in $W/home/.vst3" \
+                   "Could not install CLAP in $W/blocker/clap: the folder cannot be created" \
+                   "Installed AAX in $W/home/.aax" &&
+        [ -d "$W/home/.vst3/Fernwick4.vst3" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+}
+
+leftover_staging_is_recovered() {
+    fresh
+    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial/Contents"
+    echo "half written" >"$W/home/.vst3/.Fernwick4.vst3.partial/Contents/part"
+    qf - --install vst3 --log run.log
+    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.Fernwick4.vst3.partial" ] &&
+        [ "$(ls -A "$W/home/.vst3")" = "Fernwick4.vst3" ] &&
+        grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2} exit code: 0$' "$W/run.log"
+}
+
+usage_error_changes_nothing() {
+    fresh
+    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial"
+    local before
+    before=$(find "$W" | sort)
+    qf - --install vst3,all --vst3-dir "$W/new" --log run.log
+    [ "$rc" -eq 2 ] && [ ! -s "$W/out" ] &&
+        grep -q "^qf_installer: 'all' stands alone.*(see qf_installer --help)$" "$W/err" &&
+        [ "$(find "$W" -path "$W/out" -o -path "$W/err" -o -print | sort)" = "$before" ]
+}
+
+help_and_version() {
+    fresh
+    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 (Fernwick4 4.2.0)" || return 1
+    qf - --help
+    [ "$rc" -eq 0 ] && grep -q "qf_installer --install FORMATS" "$W/out" && grep -q "^Exit codes: 0" "$W/out"
+}
+
+no_x_connection() {
+    command -v strace >/dev/null || { echo "     (strace missing: not checked)" >&2; return 0; }
+    fresh
+    (cd "$W" && env -u DISPLAY HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp" \
+        strace -f -qq -e trace=connect -o "$W/strace.log" "$EXE" --install all >"$W/out" 2>"$W/err")
+    rc=$?
+    [ "$rc" -eq 0 ] && ! grep -q "X11-unix\|:6000" "$W/strace.log"
+}
+
+check "install all with DISPLAY unset" install_all
+check "list after an install, DISPLAY naming no server" list_after_install
+check "list writes nothing" list_writes_nothing
+check "uninstall one format" uninstall_one
+check "a folder that cannot be created" folder_cannot_be_created
+check "a leftover staging path is recovered first" leftover_staging_is_recovered
+check "a usage error exits 2 and changes nothing" usage_error_changes_nothing
+check "help and version" help_and_version
+check "no connection to an X server" no_x_connection
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

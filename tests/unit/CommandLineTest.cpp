@@ -1,0 +1,131 @@
+#include "installer/cli/CommandLine.h"
+#include "../TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using CommandLine::Action;
+
+const juce::File workingDirectory ("/work/dir");
+
+struct ValidCase
+{
+    juce::StringArray arguments;
+    Action action;
+    const char* formats; ///< one letter per named format in format order: "VCA", "-C-"
+    const char* folders[PluginFormat::count]; ///< the --*-dir folders, empty where not given
+    const char* logFile;
+};
+
+juce::String describeFormats (const std::array<bool, PluginFormat::count>& formats)
+{
+    return juce::String (formats[0] ? "V" : "-") + (formats[1] ? "C" : "-") + (formats[2] ? "A" : "-");
+}
+} // namespace
+
+TEST (CommandLine, ValidFormsGiveTheirOptions)
+{
+    const ValidCase cases[] = {
+        { { "--list" }, Action::list, "VCA", {}, "" },
+        { { "--list", "--aax-dir", "/plugins/aax" }, Action::list, "VCA", { "", "", "/plugins/aax" }, "" },
+        { { "--install", "all" }, Action::install, "VCA", {}, "" },
+        { { "--install=all" }, Action::install, "VCA", {}, "" },
+        { { "--install", "ALL" }, Action::install, "VCA", {}, "" },
+        { { "--install", "VST3,clap" }, Action::install, "VC-", {}, "" },
+        { { "--install", "aax,Vst3,aax" }, Action::install, "V-A", {}, "" },
+        { { "--uninstall", "clap" }, Action::uninstall, "-C-", {}, "" },
+        { { "--uninstall=clap,aax" }, Action::uninstall, "-CA", {}, "" },
+        { { "--vst3-dir", "/a/vst3", "--install", "vst3" }, Action::install, "V--", { "/a/vst3", "", "" }, "" },
+        { { "--install", "all", "--vst3-dir=/a/v", "--clap-dir", "/a/c", "--aax-dir=/a/x" }, Action::install, "VCA", { "/a/v", "/a/c", "/a/x" }, "" },
+        { { "--install", "vst3", "--vst3-dir", "/a/trailing/" }, Action::install, "V--", { "/a/trailing", "", "" }, "" },
+        { { "--install", "all", "--log", "run.log" }, Action::install, "VCA", {}, "/work/dir/run.log" },
+        { { "--log=/var/log/qf.log", "--list" }, Action::list, "VCA", {}, "/var/log/qf.log" },
+        { { "--log", "-dash.log", "--list" }, Action::list, "VCA", {}, "/work/dir/-dash.log" },
+        { { "--help" }, Action::help, "---", {}, "" },
+        { { "--version" }, Action::version, "---", {}, "" },
+        // Help and version answer whatever else stands beside them.
+        { { "--install", "bogus", "--help" }, Action::help, "---", {}, "" },
+        { { "--frobnicate", "--version" }, Action::version, "---", {}, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto result = CommandLine::parse (c.arguments, workingDirectory);
+
+        ASSERT_TRUE (result.isValid()) << result.error;
+        EXPECT_EQ (result.options.action, c.action);
+        EXPECT_EQ (describeFormats (result.options.formats), c.formats);
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            EXPECT_EQ (result.options.folders[(size_t) i].getFullPathName(), juce::String (c.folders[i] == nullptr ? "" : c.folders[i]));
+
+        EXPECT_EQ (result.options.logFile.getFullPathName(), juce::String (c.logFile));
+    }
+}
+
+TEST (CommandLine, UsageErrorsSayWhatWasWrong)
+{
+    const std::pair<juce::StringArray, const char*> cases[] = {
+        { { "" }, "nothing to do" },
+        { { "--vst3-dir", "/a" }, "nothing to do" },
+        { { "--frobnicate" }, "unknown option '--frobnicate'" },
+        { { "--frobnicate=1", "--list" }, "unknown option '--frobnicate'" },
+        { { "-h" }, "unknown option '-h'" },
+        { { "install", "all" }, "unexpected argument 'install'" },
+        { { "--list", "extra" }, "unexpected argument 'extra'" },
+        { { "--install" }, "--install needs a value" },
+        { { "--install=" }, "--install needs a value" },
+        { { "--install", "" }, "--install needs a value" },
+        { { "--install", "--list" }, "--install needs a value" },
+        { { "--log", "--list" }, "--log needs a value" },
+        { { "--install", "all", "--vst3-dir" }, "--vst3-dir needs a value" },
+        { { "--list=yes" }, "--list takes no value" },
+        { { "--install", "vst2" }, "unknown format 'vst2'" },
+        { { "--install", "vst3,au" }, "unknown format 'au'" },
+        { { "--install", "vst3," }, "empty format name in 'vst3,'" },
+        { { "--install", ",clap" }, "empty format name" },
+        { { "--install", "vst3,,aax" }, "empty format name" },
+        { { "--install", "all,clap" }, "'all' stands alone" },
+        { { "--uninstall", "vst3,all" }, "'all' stands alone" },
+        { { "--install", "vst3", "--install", "clap" }, "--install is given more than once" },
+        { { "--install", "vst3", "--uninstall", "clap" }, "--install and --uninstall cannot be combined" },
+        { { "--list", "--install", "all" }, "--list cannot be combined with --install" },
+        { { "--uninstall", "all", "--list" }, "--list cannot be combined with --uninstall" },
+        { { "--install", "vst3", "--vst3-dir", "plugins/vst3" }, "--vst3-dir needs an absolute path, not 'plugins/vst3'" },
+        { { "--list", "--clap-dir=./clap" }, "--clap-dir needs an absolute path" },
+        { { "--install", "vst3", "--clap-dir", "/a/clap" }, "--clap-dir is given, but CLAP is not being installed" },
+        { { "--uninstall", "vst3,clap", "--aax-dir", "/a/aax" }, "--aax-dir is given, but AAX is not being removed" },
+    };
+
+    for (const auto& [arguments, expected] : cases)
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto result = CommandLine::parse (arguments, workingDirectory);
+
+        EXPECT_FALSE (result.isValid());
+        EXPECT_TRUE (result.error.contains (expected)) << result.error;
+    }
+}
+
+TEST (CommandLine, TheUsageErrorLineNamesTheProgramAndPointsToHelp)
+{
+    EXPECT_EQ (CommandLine::getUsageErrorLine ("unknown format 'vst2'"), "qf_installer: unknown format 'vst2' (see qf_installer --help)");
+}
+
+TEST (CommandLine, VersionAndHelpTexts)
+{
+    EXPECT_EQ (CommandLine::getVersionLine(), "qf_installer 1.3.0 (Fernwick4 4.2.0)");
+
+    const auto help = CommandLine::getHelpText();
+
+    for (const auto* form : { "qf_installer --list", "qf_installer --install FORMATS", "qf_installer --uninstall FORMATS", "--vst3-dir DIR  --clap-dir DIR  --aax-dir DIR", "--log FILE", "qf_installer --help | --version", "Exit codes: 0" })
+        EXPECT_TRUE (help.contains (form)) << form;
+}
+
+TEST (CommandLine, TheLoggedCommandLineQuotesArgumentsWithSpaces)
+{
+    EXPECT_EQ (CommandLine::describe ({ "--install", "vst3", "--vst3-dir", "/My Plug-Ins/VST3" }),
+               "qf_installer --install vst3 --vst3-dir \"/My Plug-Ins/VST3\"");
+}

@@ -1,0 +1,319 @@
+#include "installer/cli/UnattendedRun.h"
+#include "../TestSupport.h"
+#include "installer/cli/RunLog.h"
+#include "installer/core/Detection.h"
+#include "resources/EmbeddedResources.h"
+#include "settings/SettingsText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
+using namespace TestSupport;
+
+namespace
+{
+/** A run's world in one temporary folder: the settings file in config/Quillfen,
+    the default folders below home, the working directory cwd.
+*/
+struct RunFixture
+{
+    RunFixture()
+    {
+        setup.settingsFile = root["config/Quillfen/TollvanderwickSettings.txt"];
+        setup.defaultFolders = { root["home/.vst3"], root["home/.clap"], root["home/.aax"] };
+        setup.archives = EmbeddedResources::getFormatArchives();
+        setup.workingDirectory = root["cwd"];
+        setup.workingDirectory.createDirectory();
+    }
+
+    /** Runs the arguments; "@ROOT@" in them stands for the temporary folder. */
+    int run (const juce::StringArray& arguments)
+    {
+        out.clear();
+        err.clear();
+        juce::StringArray resolved;
+
+        for (const auto& argument : arguments)
+            resolved.add (argument.replace ("@ROOT@", root.get().getFullPathName()));
+
+        return UnattendedRun::run (resolved,
+                                   setup,
+                                   { [this] (const juce::String& line)
+                                     { out.add (line); },
+                                     [this] (const juce::String& line)
+                                     { err.add (line); } });
+    }
+
+    juce::File bundle (int format, const juce::File& folder) const { return makeBundleFile (folder, "Fernwick4", format); }
+    juce::File defaultBundle (int format) const { return bundle (format, setup.defaultFolders[(size_t) format]); }
+    juce::String folderPath (int format) const { return setup.defaultFolders[(size_t) format].getFullPathName(); }
+
+    TemporaryFolder root;
+    UnattendedRun::Setup setup;
+    juce::StringArray out, err;
+};
+
+juce::StringArray lines (std::initializer_list<juce::String> texts)
+{
+    juce::StringArray array;
+
+    for (const auto& text : texts)
+        array.add (text);
+
+    return array;
+}
+
+void placeVst3 (const juce::File& bundle, const char* content)
+{
+    bundle.getChildFile ("Contents/x86_64-win").createDirectory();
+    bundle.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").replaceWithText (content);
+}
+} // namespace
+
+TEST (UnattendedRun, UsageErrorsExitTwoAndChangeNothingOnDisk)
+{
+    const juce::StringArray cases[] = {
+        { "--frobnicate" },
+        { "--install" },
+        { "--install", "vst2" },
+        { "--install", "vst3," },
+        { "--install", "all,clap" },
+        { "--install", "vst3", "--uninstall", "clap" },
+        { "--install", "vst3", "--vst3-dir", "relative/vst3" },
+        { "--install", "vst3", "--clap-dir", "@ROOT@/new/clap" },
+        { "--list", "--install", "all" },
+        { "--uninstall", "all", "--log" },
+        // The log is opened before anything is done: one that cannot be opened stops the run.
+        { "--install", "all", "--vst3-dir", "@ROOT@/new/vst3", "--log", "@ROOT@/no/such/folder/run.log" },
+        { "--install", "all", "--log", "@ROOT@/cwd" },
+    };
+
+    for (const auto& arguments : cases)
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        RunFixture f;
+        // A killed pass's leftover: recovery would remove it, so it shows whether recovery ran.
+        placeVst3 (InstallEngine::getStagingPath (f.defaultBundle (PluginFormat::VST3)), "staging");
+        const auto before = snapshotTree (f.root.get());
+
+        EXPECT_EQ (f.run (arguments), 2);
+
+        EXPECT_EQ (snapshotTree (f.root.get()), before);
+        EXPECT_TRUE (f.out.isEmpty());
+        ASSERT_EQ (f.err.size(), 1);
+        EXPECT_TRUE (f.err[0].startsWith ("qf_installer: ")) << f.err[0];
+        EXPECT_TRUE (f.err[0].endsWith ("(see qf_installer --help)")) << f.err[0];
+    }
+}
+
+TEST (UnattendedRun, HelpAndVersionPrintAndExitZero)
+{
+    RunFixture f;
+    const auto before = snapshotTree (f.root.get());
+
+    EXPECT_EQ (f.run ({ "--version" }), 0);
+    EXPECT_EQ (f.out, juce::StringArray ("qf_installer 1.3.0 (Fernwick4 4.2.0)"));
+
+    EXPECT_EQ (f.run ({ "--help" }), 0);
+    EXPECT_TRUE (f.out.joinIntoString ("\n").contains ("qf_installer --install FORMATS"));
+    EXPECT_TRUE (f.err.isEmpty());
+    EXPECT_EQ (snapshotTree (f.root.get()), before);
+}
+
+TEST (UnattendedRun, InstallAllInstallsEveryFormatAndCreatesTheSettingsFileAsTheWindowDoes)
+{
+    RunFixture f;
+
+    EXPECT_EQ (f.run ({ "--install", "all" }), 0);
+
+    EXPECT_EQ (f.out,
+               lines ({ "Installed VST3 in " + f.folderPath (0),
+                        "Installed CLAP in " + f.folderPath (1),
+                        "Installed AAX in " + f.folderPath (2) }));
+    EXPECT_TRUE (f.err.isEmpty());
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_EQ (detectInstallState (f.defaultBundle (i), "Fernwick4", "4.2.0", i).state, InstallState::installed);
+
+    EXPECT_EQ (f.setup.settingsFile.loadFileAsString(),
+               SettingsText::createDefault (SettingsFile::getFolderPaths (f.setup.defaultFolders))->toString());
+}
+
+TEST (UnattendedRun, FolderOverridesHoldForTheRunAndLeaveTheSettingsFileAlone)
+{
+    RunFixture f;
+    SettingsFile::storeFolder (f.setup.settingsFile, "VST3_Path", f.root["from-file/vst3"].getFullPathName(), SettingsFile::getFolderPaths (f.setup.defaultFolders));
+    const auto settingsBefore = f.setup.settingsFile.loadFileAsString();
+
+    EXPECT_EQ (f.run ({ "--install=vst3,CLAP", "--vst3-dir=@ROOT@/override/vst3" }), 0);
+
+    EXPECT_EQ (f.out,
+               lines ({ "Installed VST3 in " + f.root["override/vst3"].getFullPathName(),
+                        "Installed CLAP in " + f.folderPath (1) }));
+    EXPECT_TRUE (f.bundle (PluginFormat::VST3, f.root["override/vst3"]).isDirectory());
+    EXPECT_FALSE (f.bundle (PluginFormat::VST3, f.root["from-file/vst3"]).exists());
+    EXPECT_FALSE (f.defaultBundle (PluginFormat::AAX).exists());
+    EXPECT_EQ (f.setup.settingsFile.loadFileAsString(), settingsBefore);
+}
+
+TEST (UnattendedRun, AFolderThatCannotBeCreatedFailsItsFormatAndTheOthersAreStillInstalled)
+{
+    RunFixture f;
+    f.root["a-file"].replaceWithText ("not a folder");
+
+    EXPECT_EQ (f.run ({ "--install", "all", "--clap-dir", "@ROOT@/a-file/clap" }), 1);
+
+    EXPECT_EQ (f.out,
+               lines ({ "Installed VST3 in " + f.folderPath (0),
+                        "Could not install CLAP in " + f.root["a-file/clap"].getFullPathName() + ": the folder cannot be created",
+                        "Installed AAX in " + f.folderPath (2) }));
+    EXPECT_TRUE (f.defaultBundle (PluginFormat::VST3).isDirectory());
+    EXPECT_TRUE (f.defaultBundle (PluginFormat::AAX).isDirectory());
+}
+
+TEST (UnattendedRun, AFormatWithoutAFolderFailsAnInstallAndHasNothingToRemove)
+{
+    RunFixture f;
+    f.setup.settingsFile.getParentDirectory().createDirectory();
+    f.setup.settingsFile.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + f.folderPath (0) + "\"/>");
+
+    EXPECT_EQ (f.run ({ "--install", "vst3,aax" }), 1);
+    EXPECT_EQ (f.out, lines ({ "Installed VST3 in " + f.folderPath (0), "Could not install AAX: it has no destination folder" }));
+
+    EXPECT_EQ (f.run ({ "--uninstall", "aax" }), 0);
+    EXPECT_EQ (f.out, juce::StringArray ("AAX was not installed: it has no destination folder"));
+}
+
+TEST (UnattendedRun, UninstallRemovesOnlyTheNamedBundlesAndAnAbsentOneCountsAsRemoved)
+{
+    RunFixture f;
+    ASSERT_EQ (f.run ({ "--install", "all" }), 0);
+
+    EXPECT_EQ (f.run ({ "--uninstall", "vst3" }), 0);
+    EXPECT_EQ (f.out, juce::StringArray ("Removed VST3 from " + f.folderPath (0)));
+    EXPECT_FALSE (f.defaultBundle (PluginFormat::VST3).exists());
+    EXPECT_TRUE (f.defaultBundle (PluginFormat::CLAP).existsAsFile());
+    EXPECT_TRUE (f.defaultBundle (PluginFormat::AAX).isDirectory());
+
+    EXPECT_EQ (f.run ({ "--uninstall", "vst3,clap" }), 0);
+    EXPECT_EQ (f.out, lines ({ "VST3 was not installed in " + f.folderPath (0), "Removed CLAP from " + f.folderPath (1) }));
+}
+
+TEST (UnattendedRun, ListPrintsEachFormatsStateVersionAndBundleAndWritesNothing)
+{
+    RunFixture f;
+    placeVst3 (f.defaultBundle (PluginFormat::VST3), "no version resource");
+    placePeFixture ("version_4_1_0_0.dll", f.defaultBundle (PluginFormat::AAX).getChildFile ("Contents/x64/Fernwick4.aaxplugin"));
+    placeVst3 (InstallEngine::getStagingPath (f.defaultBundle (PluginFormat::CLAP)), "leftover");
+    const auto before = snapshotTree (f.root.get());
+
+    EXPECT_EQ (f.run ({ "--list" }), 0);
+
+    EXPECT_EQ (f.out,
+               lines ({ "VST3\tINSTALLED\t-\t" + f.defaultBundle (0).getFullPathName(),
+                        "CLAP\tNOT INSTALLED\t-\t" + f.defaultBundle (1).getFullPathName(),
+                        "AAX\tNEEDS UPDATE\t4.1.0.0\t" + f.defaultBundle (2).getFullPathName() }));
+    // No settings file written, no folder created, no recovery run.
+    EXPECT_EQ (snapshotTree (f.root.get()), before);
+}
+
+TEST (UnattendedRun, ListReadsTheSettingsFileAndTheRunsFolders)
+{
+    RunFixture f;
+    f.setup.settingsFile.getParentDirectory().createDirectory();
+    f.setup.settingsFile.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + f.root["file/vst3"].getFullPathName() + "\" CLAP_Path=\"\"/>");
+    ASSERT_EQ (f.run ({ "--install", "vst3", "--vst3-dir", "@ROOT@/elsewhere" }), 0);
+
+    EXPECT_EQ (f.run ({ "--list", "--vst3-dir", "@ROOT@/elsewhere" }), 0);
+    ASSERT_EQ (f.out.size(), 3);
+    EXPECT_EQ (f.out[0], "VST3\tINSTALLED\t4.2.0.0\t" + f.bundle (0, f.root["elsewhere"]).getFullPathName());
+    EXPECT_EQ (f.out[1], "CLAP\tNOT INSTALLED\t-\t-");
+    EXPECT_EQ (f.out[2], "AAX\tNOT INSTALLED\t-\t-");
+
+    EXPECT_EQ (f.run ({ "--list" }), 0);
+    EXPECT_EQ (f.out[0], "VST3\tNOT INSTALLED\t-\t" + f.bundle (0, f.root["file/vst3"]).getFullPathName());
+}
+
+TEST (UnattendedRun, AnInstallFirstClearsWhatAKilledPassLeft)
+{
+    RunFixture f;
+    const auto vst3 = f.defaultBundle (PluginFormat::VST3);
+    const auto aax = f.defaultBundle (PluginFormat::AAX);
+    placeVst3 (InstallEngine::getStagingPath (vst3), "staging");
+    placeVst3 (InstallEngine::getAsidePath (aax), "aside");
+
+    EXPECT_EQ (f.run ({ "--install", "clap" }), 0);
+
+    // Every format is settled, as at the window's start, not only the named one.
+    EXPECT_FALSE (InstallEngine::getStagingPath (vst3).exists());
+    EXPECT_FALSE (vst3.exists());
+    EXPECT_FALSE (InstallEngine::getAsidePath (aax).exists());
+    EXPECT_EQ (aax.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").loadFileAsString(), "aside");
+    EXPECT_TRUE (f.defaultBundle (PluginFormat::CLAP).existsAsFile());
+}
+
+TEST (UnattendedRun, TheLogGetsTheCommandEachOutcomeAndTheExitCodeAndKeepsEarlierRuns)
+{
+    RunFixture f;
+    f.root["a-file"].replaceWithText ("not a folder");
+
+    ASSERT_EQ (f.run ({ "--install", "vst3", "--log", "run.log" }), 0);
+    ASSERT_EQ (f.run ({ "--install", "vst3,aax", "--aax-dir", "@ROOT@/a-file/aax", "--log=run.log" }), 1);
+
+    const auto logLines = juce::StringArray::fromLines (f.root["cwd/run.log"].loadFileAsString().trimEnd());
+    const std::regex stamp ("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2} ");
+    juce::StringArray texts;
+
+    for (const auto& line : logLines)
+    {
+        EXPECT_TRUE (std::regex_search (line.toStdString(), stamp)) << line;
+        texts.add (line.fromFirstOccurrenceOf (" ", false, false));
+    }
+
+    EXPECT_EQ (texts,
+               lines ({ "command: qf_installer --install vst3 --log run.log",
+                        "Installed VST3 in " + f.folderPath (0),
+                        "exit code: 0",
+                        "command: qf_installer --install vst3,aax --aax-dir " + f.root["a-file/aax"].getFullPathName() + " --log=run.log",
+                        "Installed VST3 in " + f.folderPath (0),
+                        "Could not install AAX in " + f.root["a-file/aax"].getFullPathName() + ": the folder cannot be created",
+                        "exit code: 1" }));
+}
+
+TEST (RunLog, TimesAreLocalWithTheirOffset)
+{
+    struct Case
+    {
+        const char* zone; // POSIX TZ rules, so no time-zone database is needed
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "UTC0", "2026-12-18T16:02:42+00:00" },
+        { "CET-1", "2026-12-18T17:02:42+01:00" },
+        { "IST-5:30", "2026-12-18T21:32:42+05:30" },
+        { "NST3:30", "2026-12-18T12:32:42-03:30" },
+        { "PST8", "2026-12-18T08:02:42-08:00" },
+    };
+
+    const auto* previous = std::getenv ("TZ");
+    const juce::String saved (previous == nullptr ? "" : previous);
+    const juce::Time instant (2026, 11, 18, 16, 2, 42, 0, false);
+
+    for (const auto& c : cases)
+    {
+        setenv ("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ (RunLog::formatTime (instant), c.expected) << c.zone;
+    }
+
+    if (previous == nullptr)
+        unsetenv ("TZ");
+    else
+        setenv ("TZ", saved.toRawUTF8(), 1);
+
+    tzset();
+}
