@@ -1,5 +1,7 @@
 #pragma once
 
+#include "installer/core/PluginFormat.h"
+#include "installer/core/ProductInfo.h"
 #include "platform/UrlLauncher.h"
 
 #include <juce_core/juce_core.h>
@@ -13,6 +15,31 @@
 /** Shared helpers of the unit and render tests. */
 namespace TestSupport
 {
+/** True for the product this source tree ships with (Fernwick4 4.2.0 by
+    Quillfen). Tests that pin down its own data, such as its release notes and
+    its archives' exact bytes, run only for it and skip for a maker's rebuild.
+*/
+inline bool isDemoProduct()
+{
+    return juce::String (ProductInfo::productName) == "Fernwick4" && juce::String (ProductInfo::productVersion) == "4.2.0"
+           && juce::String (MakerInfo::makerName) == "Quillfen";
+}
+
+/** This build's product name as the screen shows and installs it ("_" as a space). */
+inline juce::String runTimeProductName() { return makeRunTimeProductName (ProductInfo::productName); }
+
+/** The format's bundle for this build's product, below a plug-in folder ("Fernwick4.vst3"). */
+inline juce::String bundlePath (int format) { return PluginFormat::getBundleName (format, runTimeProductName()); }
+
+/** The file whose version detection reads, below a plug-in folder
+        ("Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3"; the bundle itself for CLAP).
+    */
+inline juce::String versionFilePath (int format)
+{
+    const auto inner = PluginFormat::getVersionFilePath (format, runTimeProductName());
+    return inner.isEmpty() ? bundlePath (format) : bundlePath (format) + "/" + inner;
+}
+
 /** A new empty folder below the test process's private temporary folder, removed afterwards. */
 class TemporaryFolder
 {
@@ -57,7 +84,7 @@ public:
         setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
     }
 
-    juce::File settingsFile() const { return config.getChildFile ("Quillfen/TollvanderwickSettings.txt"); }
+    juce::File settingsFile() const { return config.getChildFile (ProductInfo::makerFolderName).getChildFile ("TollvanderwickSettings.txt"); }
 
     TemporaryFolder root;
     juce::File home, config;

@@ -63,7 +63,7 @@ qf_begin() {
     unset KDE_FULL_SESSION
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$QF_E2E_STANDINS" "$QF_ROOT/shots"
 
-    QF_SETTINGS_FILE="$XDG_CONFIG_HOME/Quillfen/TollvanderwickSettings.txt"
+    QF_SETTINGS_FILE="$XDG_CONFIG_HOME/$(qf_product_constant makerFolderName)/TollvanderwickSettings.txt"
 
     # The server picks a free display itself and writes its number to fd 3.
     local displayfd="$QF_ROOT/display"
@@ -451,10 +451,10 @@ EOF
 # folders as the installer writes it: the declaration, an empty line, the root
 # tag with its attributes wrapped after 60 characters, CR LF line ends.
 qf_default_settings_text() {
-    "$QF_PYTHON" - "$@" <<'EOF'
+    "$QF_PYTHON" - "$1" "$2" "$3" "$(qf_product_constant makerName)" <<'EOF'
 import sys
-vst3, clap, aax = sys.argv[1:4]
-note = ("These are the paths that all Quillfen installers will use for their respective formats. "
+vst3, clap, aax, maker = sys.argv[1:5]
+note = ("These are the paths that all " + maker + " installers will use for their respective formats. "
         "Edit them to personal taste, but keep in mind that some formats have specific homes. "
         "Use this feature at your own risk; follow the naming and separator conventions exactly as "
         "you see them, or you could end up with unintended consequences. If you delete this file, "

@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 qf_begin "$1" "$2"
 
 vst3="$HOME/.vst3"
-bundle="$vst3/Fernwick4.vst3"
+product=$(qf_product_constant productName | tr '_' ' ')
+bundle="$vst3/$product.vst3"
 
 # Everything the installer could have written: the home and configuration folders.
 disk_manifest() {
@@ -45,9 +46,9 @@ qf_wait_true "the bundle exists" test -d "$bundle"
 qf_app_quit
 
 qf_step "a staging folder left by a killed run is gone after the next start; the bundle is untouched"
-staging="$vst3/.Fernwick4.vst3.partial"
+staging="$vst3/.$product.vst3.partial"
 mkdir -p "$staging/Contents/x86_64-win"
-printf 'half an extraction' >"$staging/Contents/x86_64-win/Fernwick4.vst3"
+printf 'half an extraction' >"$staging/Contents/x86_64-win/$product.vst3"
 qf_tree_manifest "$bundle" >"$QF_ROOT/bundle-before.txt"
 qf_app_start
 qf_wait_true "the staging folder is gone" test ! -e "$staging"

@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 qf_begin "$1" "$2"
 
 vst3="$HOME/.vst3"
-bundle="$vst3/Fernwick4.vst3"
+product=$(qf_product_constant productName | tr '_' ' ')
+bundle="$vst3/$product.vst3"
 
 help_line_ink() { qf_count_ink "$(qf_u "$1")" "$(qf_u 90)" "$(qf_u "$2")" "$(qf_u 3)"; }
 

@@ -21,7 +21,7 @@ using Tree = std::map<juce::String, std::string>;
 
 namespace
 {
-const juce::String productName = "Fernwick4";
+const juce::String productName = runTimeProductName(); // the embedded archives' product
 
 juce::File bundleIn (const juce::File& folder, int format) { return makeBundleFile (folder, productName, format); }
 

@@ -60,7 +60,7 @@ int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::
 
 void installVst3Release (const FreshHome& home, const char* fixture)
 {
-    placePeFixture (fixture, home.home.getChildFile (".vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3"));
+    placePeFixture (fixture, home.home.getChildFile (".vst3").getChildFile (versionFilePath (PluginFormat::VST3)));
 }
 
 // Free fill of each row at 600 x 600, clear of its icon, texts and outline.
@@ -144,7 +144,7 @@ TEST (MainComponent, FormatsWhoseBundleExistsStartSelected)
     }
 
     FreshHome home;
-    home.home.getChildFile (".clap/Fernwick4.clap").create();
+    home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP)).create();
     MainComponent screen;
 
     EXPECT_FALSE (screen.isFormatSelected (PluginFormat::VST3));
@@ -216,14 +216,14 @@ TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)
     TestScreen screen;
     auto& help = screen.getHelpLabel();
 
-    const std::pair<const char*, const char*> texts[] = {
+    const std::pair<const char*, juce::String> texts[] = {
         { "EULA", "Click to read End-User License Agreement" },
         { "MANUAL", "Click to open product manual in your web browser" },
-        { "WEBSITE", "Click to open product page on the Quillfen website" },
+        { "WEBSITE", juce::String ("Click to open product page on the ") + MakerInfo::makerName + " website" },
         { "SUPPORT", "Email and Discord support" },
         { "SETTINGS", "Click to set the install folder for each format" },
         { "CHANGES", "Click to view release notes" },
-        { "VST3", "Select to update VST3 to 4.2.0" }, // this very version installed: existence alone decides
+        { "VST3", juce::String ("Select to update VST3 to ") + ProductInfo::productVersion }, // installed: existence alone decides, whatever its version
         { "CLAP", "Select to install CLAP" },
         { "AAX", "Select to install AAX" },
         { "INSTALL", "Click to install selected. Shift-click to uninstall selected" },
@@ -233,7 +233,7 @@ TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)
     {
         screen.hovered = name;
         screen.buttonStateChanged (screen.findButton (name));
-        EXPECT_EQ (help.getText(), juce::String (text));
+        EXPECT_EQ (help.getText(), text);
     }
 
     // Leaving EULA empties the line; SELECT ALL, which has no text, leaves it empty.
@@ -247,9 +247,13 @@ TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)
 
 TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
 {
+    // The fixtures carry 4.2.0.0 (this release) and 4.1.0.0 (an older one).
+    if (! isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     FreshHome home;
     installVst3Release (home, "version_4_2_0_0.dll");
-    placePeFixture ("version_4_1_0_0.dll", home.home.getChildFile (".aax/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin"));
+    placePeFixture ("version_4_1_0_0.dll", home.home.getChildFile (".aax").getChildFile (versionFilePath (PluginFormat::AAX)));
     TestScreen screen;
     EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3)); // installed formats start selected...
     screen.buttonClicked (screen.findButton ("VST3")); // ...until clicked
@@ -452,7 +456,7 @@ TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFold
     FreshHome home;
     {
         MainComponent screen;
-        EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile ("Quillfen"));
+        EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile (ProductInfo::makerFolderName));
     }
 
     const auto text = home.settingsFile().loadFileAsString();

@@ -137,19 +137,21 @@ TEST (PanelHosting, SupportPanelReportsTheScreensProductAndVersion)
 
     screen.buttonClicked (screen.findButton ("SUPPORT"));
     auto* support = screen.getSupportPanel();
-    EXPECT_EQ (support->productName, "Fernwick4");
-    EXPECT_EQ (support->productVersion, "4.2.0");
+    EXPECT_EQ (support->productName, runTimeProductName());
+    EXPECT_EQ (support->productVersion, ProductInfo::productVersion);
     click (*support, *support, "MAIL");
 
     ASSERT_EQ (urls.opened.size(), 1);
-    EXPECT_TRUE (urls.opened[0].contains ("&body=Product%3A%20Fernwick4%204.2.0%0A"));
+    const auto escape = [] (const juce::String& text)
+    { return juce::URL::addEscapeChars (text, true, true); };
+    EXPECT_TRUE (urls.opened[0].contains ("&body=Product%3A%20" + escape (runTimeProductName()) + "%20" + escape (ProductInfo::productVersion) + "%0A"));
 }
 
 TEST (PanelHosting, ANewFolderForAKeyChangesOnlyThatFormatsDetection)
 {
     FreshHome home;
     home.home.getChildFile (".clap").createDirectory();
-    home.home.getChildFile (".clap/Fernwick4.clap").replaceWithText ("not a real plug-in");
+    home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP)).replaceWithText ("not a real plug-in");
     MainComponent screen;
 
     ASSERT_TRUE (screen.isFormatSelected (PluginFormat::CLAP));

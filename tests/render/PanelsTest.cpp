@@ -189,6 +189,9 @@ TEST_F (PanelPainting, SettingsRowsFieldsAndExplanation)
 
 TEST_F (PanelPainting, ChangelogShowsBulletsInTheIndentAndScrollsVertically)
 {
+    if (! TestSupport::isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
     panel_changelog panel (notes, "Fernwick4");
     panel.setUnit (6.0f);

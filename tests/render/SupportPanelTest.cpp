@@ -28,7 +28,7 @@ TEST (SupportPanel, MailButtonOpensTheComposedAddressOfThisComputer)
                                                     juce::SystemStats::getDeviceDescription(),
                                                     juce::SystemStats::getCpuModel(),
                                                     MakerInfo::supportEmailAddress));
-    EXPECT_TRUE (urls.opened[0].startsWith ("mailto:support@example.com?subject=Fernwick4%20help&body=Product%3A%20Fernwick4%204.2.0%0AOperating%20System%3A%20"));
+    EXPECT_TRUE (urls.opened[0].startsWith (juce::String ("mailto:") + MakerInfo::supportEmailAddress + "?subject=Fernwick4%20help&body=Product%3A%20Fernwick4%204.2.0%0AOperating%20System%3A%20"));
 }
 
 TEST (SupportPanel, ChatButtonOpensTheInviteAndCloseOnlyDetaches)

@@ -1,4 +1,5 @@
 #include "panels/ChangelogParser.h"
+#include "../TestSupport.h"
 #include "BinaryData.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P (Parser, ParseTable, ::testing::ValuesIn (parseCases), 
 
 TEST (ChangelogParser, EmbeddedNotesGiveOneHeadingThirtySixBulletsAndTwoSpacers)
 {
+    if (! TestSupport::isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     const auto text = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
     const auto lines = parse (text);
 

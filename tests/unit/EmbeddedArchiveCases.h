@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../TestSupport.h"
+
 #include <BinaryData.h>
 #include <juce_core/juce_core.h>
 
@@ -8,7 +10,8 @@
 
 /** What each embedded plug-in archive holds: its entries in archive order and
     the bundle tree they extract to. The archive tests and the bundle-file tests
-    read the same table.
+    read the same table. The layout is the same for every product, with the
+    product's name in it; the archives' sizes are the demo product's own.
 */
 namespace EmbeddedArchiveCases
 {
@@ -16,7 +19,7 @@ inline constexpr int anySize = -1; // the plug-in binaries: size not fixed here
 
 struct ExpectedEntry
 {
-    const char* name;
+    juce::String name;
     bool isDirectory;
     int size;
 };
@@ -26,55 +29,56 @@ struct ArchiveCase
     const char* name;
     const char* data;
     int size;
-    int expectedSize;
+    int expectedSize; // the demo product's archive
     std::vector<ExpectedEntry> entries;
     std::vector<juce::String> tree; // after extraction, as TestSupport::listTree gives it
-    const char* binaryPath; // the plug-in binary inside the tree
+    juce::String binaryPath; // the plug-in binary inside the tree
 };
 
 inline const std::vector<ArchiveCase>& archiveCases()
 {
+    const auto n = TestSupport::runTimeProductName(); // "Fernwick4" in the demo product
     static const std::vector<ArchiveCase> cases {
         { "vst3",
           BinaryData::vst3_zip,
           BinaryData::vst3_zipSize,
           10862314,
-          { { "Fernwick4.vst3\\Contents\\", true, 0 },
-            { "Fernwick4.vst3\\desktop.ini", false, 80 },
-            { "Fernwick4.vst3\\Plugin.ico", false, anySize },
-            { "Fernwick4.vst3\\Contents\\Resources\\moduleinfo.json", false, anySize },
-            { "Fernwick4.vst3\\Contents\\x86_64-win\\Fernwick4.vst3", false, anySize } },
-          { "Fernwick4.vst3/",
-            "Fernwick4.vst3/Contents/",
-            "Fernwick4.vst3/Contents/Resources/",
-            "Fernwick4.vst3/Contents/Resources/moduleinfo.json",
-            "Fernwick4.vst3/Contents/x86_64-win/",
-            "Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3",
-            "Fernwick4.vst3/Plugin.ico",
-            "Fernwick4.vst3/desktop.ini" },
-          "Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3" },
+          { { n + ".vst3\\Contents\\", true, 0 },
+            { n + ".vst3\\desktop.ini", false, 80 },
+            { n + ".vst3\\Plugin.ico", false, anySize },
+            { n + ".vst3\\Contents\\Resources\\moduleinfo.json", false, anySize },
+            { n + ".vst3\\Contents\\x86_64-win\\" + n + ".vst3", false, anySize } },
+          { n + ".vst3/",
+            n + ".vst3/Contents/",
+            n + ".vst3/Contents/Resources/",
+            n + ".vst3/Contents/Resources/moduleinfo.json",
+            n + ".vst3/Contents/x86_64-win/",
+            n + ".vst3/Contents/x86_64-win/" + n + ".vst3",
+            n + ".vst3/Plugin.ico",
+            n + ".vst3/desktop.ini" },
+          n + ".vst3/Contents/x86_64-win/" + n + ".vst3" },
         { "clap",
           BinaryData::clap_zip,
           BinaryData::clap_zipSize,
           10706277,
-          { { "Fernwick4.clap", false, anySize } },
-          { "Fernwick4.clap" },
-          "Fernwick4.clap" },
+          { { n + ".clap", false, anySize } },
+          { n + ".clap" },
+          n + ".clap" },
         { "aax",
           BinaryData::aax_zip,
           BinaryData::aax_zipSize,
           10765367,
-          { { "Fernwick4.aaxplugin\\Contents\\", true, 0 },
-            { "Fernwick4.aaxplugin\\desktop.ini", false, 80 },
-            { "Fernwick4.aaxplugin\\Plugin.ico", false, anySize },
-            { "Fernwick4.aaxplugin\\Contents\\x64\\Fernwick4.aaxplugin", false, anySize } },
-          { "Fernwick4.aaxplugin/",
-            "Fernwick4.aaxplugin/Contents/",
-            "Fernwick4.aaxplugin/Contents/x64/",
-            "Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin",
-            "Fernwick4.aaxplugin/Plugin.ico",
-            "Fernwick4.aaxplugin/desktop.ini" },
-          "Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" },
+          { { n + ".aaxplugin\\Contents\\", true, 0 },
+            { n + ".aaxplugin\\desktop.ini", false, 80 },
+            { n + ".aaxplugin\\Plugin.ico", false, anySize },
+            { n + ".aaxplugin\\Contents\\x64\\" + n + ".aaxplugin", false, anySize } },
+          { n + ".aaxplugin/",
+            n + ".aaxplugin/Contents/",
+            n + ".aaxplugin/Contents/x64/",
+            n + ".aaxplugin/Contents/x64/" + n + ".aaxplugin",
+            n + ".aaxplugin/Plugin.ico",
+            n + ".aaxplugin/desktop.ini" },
+          n + ".aaxplugin/Contents/x64/" + n + ".aaxplugin" },
     };
     return cases;
 }

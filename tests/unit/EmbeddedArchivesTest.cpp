@@ -154,8 +154,6 @@ class ResourcesArchiveTest : public ::testing::TestWithParam<ArchiveCase>
 TEST_P (ResourcesArchiveTest, HeadersFollowTheInstallerLayoutFieldByField)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (c.size, c.expectedSize);
-
     const auto archive = parseArchive (c.data, c.size);
 
     for (const auto& p : archive.problems)
@@ -169,7 +167,7 @@ TEST_P (ResourcesArchiveTest, HeadersFollowTheInstallerLayoutFieldByField)
         const auto& expected = c.entries[i];
         SCOPED_TRACE (e.name);
 
-        EXPECT_EQ (e.name, expected.name); // archive order and backslash separators
+        EXPECT_EQ (e.name, expected.name.toStdString()); // archive order and backslash separators
         EXPECT_EQ (e.madeBy, 20) << "version made by 2.0, host MS-DOS";
         EXPECT_EQ (e.needed, 20);
         EXPECT_EQ (e.flags, 0) << "no encryption, no data descriptor";
@@ -200,6 +198,11 @@ TEST_P (ResourcesArchiveTest, HeadersFollowTheInstallerLayoutFieldByField)
             }
         }
     }
+
+    if (! isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
+    EXPECT_EQ (c.size, c.expectedSize);
 }
 
 TEST_P (ResourcesArchiveTest, ExtractsIntoExactlyTheBundleTree)
@@ -235,7 +238,7 @@ TEST_P (ResourcesArchiveTest, ExtractsIntoExactlyTheBundleTree)
     // The binary is a Windows DLL carrying this release's version resource,
     // which is what the installed-state detection reads back.
     juce::MemoryBlock binary;
-    ASSERT_TRUE (destination[c.binaryPath].loadFileAsData (binary));
+    ASSERT_TRUE (destination[c.binaryPath.toRawUTF8()].loadFileAsData (binary));
     ASSERT_GT (binary.getSize(), 0x40u);
     auto* b = static_cast<const uint8_t*> (binary.getData());
     EXPECT_EQ (read16 (b), 0x5a4d) << "MZ";
@@ -246,6 +249,10 @@ TEST_P (ResourcesArchiveTest, ExtractsIntoExactlyTheBundleTree)
 
     const auto version = findFixedVersion (binary);
     ASSERT_TRUE (version.found);
+
+    if (! isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     EXPECT_EQ (version.fileMS, (4u << 16) | 2u);
     EXPECT_EQ (version.fileLS, 0u);
     EXPECT_EQ (version.productMS, (4u << 16) | 2u);

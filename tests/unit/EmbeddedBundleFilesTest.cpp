@@ -11,6 +11,8 @@ namespace
 /** The files beside the binary in the VST3 and AAX bundles. */
 TEST (ResourcesBundleFilesTest, DesktopIniIconAndModuleInfoAreWellFormed)
 {
+    juce::var info;
+
     for (const auto& c : archiveCases())
     {
         if (c.tree.size() == 1)
@@ -61,12 +63,16 @@ TEST (ResourcesBundleFilesTest, DesktopIniIconAndModuleInfoAreWellFormed)
 
         if (c.name == std::string ("vst3"))
         {
-            const auto info = juce::JSON::parse (bundle.getChildFile ("Contents/Resources/moduleinfo.json"));
-            EXPECT_EQ (info["Name"].toString(), "Fernwick4");
-            EXPECT_EQ (info["Version"].toString(), "4.2.0");
-            EXPECT_EQ (info["Factory Info"]["Vendor"].toString(), "Quillfen");
+            info = juce::JSON::parse (bundle.getChildFile ("Contents/Resources/moduleinfo.json"));
             EXPECT_GE (info["Classes"].size(), 1);
         }
     }
+
+    if (! isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
+    EXPECT_EQ (info["Name"].toString(), "Fernwick4");
+    EXPECT_EQ (info["Version"].toString(), "4.2.0");
+    EXPECT_EQ (info["Factory Info"]["Vendor"].toString(), "Quillfen");
 }
 } // namespace

@@ -1,3 +1,5 @@
+#include "../TestSupport.h"
+
 #include <BinaryData.h>
 #include <juce_core/juce_core.h>
 
@@ -44,11 +46,18 @@ TEST (ResourcesChangelogTest, IsUtf8WithoutByteOrderMarkAndCrLfLineEnds)
     bool endsWithLineBreak = false;
     const auto lines = changelogLines (endsWithLineBreak);
     EXPECT_TRUE (endsWithLineBreak);
+
+    if (! TestSupport::isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     EXPECT_EQ (lines.size(), 40);
 }
 
 TEST (ResourcesChangelogTest, TitleKeepsItsEmDashWhenDecodedAsTheScreenDoes)
 {
+    if (! TestSupport::isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     const auto text = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
     const auto title = text.upToFirstOccurrenceOf ("\r\n", false, false);
     EXPECT_EQ (title, juce::String (juce::CharPointer_UTF8 ("# Fernwick4 \xe2\x80\x94 Changelog")));
@@ -57,6 +66,9 @@ TEST (ResourcesChangelogTest, TitleKeepsItsEmDashWhenDecodedAsTheScreenDoes)
 
 TEST (ResourcesChangelogTest, HoldsOneVersionWithThirtySixItemsAndTheirLabels)
 {
+    if (! TestSupport::isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
     bool endsWithLineBreak = false;
     auto lines = changelogLines (endsWithLineBreak);
     ASSERT_EQ (lines.size(), 40);
