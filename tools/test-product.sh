@@ -3,7 +3,7 @@
 # "Foo_Bar" 1.0.3 (its description, three small archives of stand-in binaries
 # carrying 1.0.3.0, its own release notes, licence and logo), configures and
 # builds a second installer with it in build-product/, and runs the unit and
-# render tests there. Then it shows that the build refuses wrong archives:
+# render tests and one unattended install there. Then it shows that the build refuses wrong archives:
 # the check on its own for a table of wrong layouts, and one whole configure
 # and build with an archive rooted at "Foo_Bar.vst3".
 # Ends with "N passed, N failed" like the other stages.
@@ -16,11 +16,6 @@ product="$out/Foo_Bar"
 passed=0
 failed=0
 
-# Tests that still expect the demo product (Fernwick4 4.2.0, its 36 release
-# notes, its archives' trees and sizes, its texts); they are excluded here
-# until they read the product description. Each line: the test, and why.
-demo_only_tests=(
-    # the demo's 36 release-note items (Foo_Bar has 3)
     ChangelogParser.EmbeddedNotesGiveOneHeadingThirtySixBulletsAndTwoSpacers
     ResourcesChangelogTest.HoldsOneVersionWithThirtySixItemsAndTheirLabels
     # the demo's release notes: 40 lines, title "# Fernwick4 — Changelog"
@@ -120,11 +115,11 @@ fi
 pass "the Foo_Bar build"
 grep -E "warning:" "$work/build.log" | sort -u
 
-# The unit and render tests, less the ones that still expect the demo product.
-filter="-$(IFS=:; echo "${demo_only_tests[*]}")"
+# The unit and render tests, all of them: those that pin the demo product's own
+# data skip themselves, visibly, and are counted as passed.
 for suite in unit_tests render_tests; do
     (cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" \
-        "$out/tests/$suite" --gtest_filter="$filter" --gtest_brief=1) >"$work/$suite.log" 2>&1
+        "$out/tests/$suite" --gtest_brief=1) >"$work/$suite.log" 2>&1
     status=$?
     ran=$(sed -nE 's/^\[==========\] ([0-9]+) tests? from .* ran.*/\1/p' "$work/$suite.log" | tail -n 1)
     good=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$work/$suite.log" | tail -n 1)
@@ -136,6 +131,25 @@ for suite in unit_tests render_tests; do
     passed=$((passed + ran - bad))
     failed=$((failed + bad))
 done
+
+# --- One unattended install of the rebuilt product, without a display: the
+# bundles land under their space names and read back as this product's version.
+cli_home="$work/cli"
+mkdir -p "$cli_home/home" "$cli_home/config" "$cli_home/tmp"
+exe="$out/qf_installer_artefacts/Release/qf_installer"
+if (unset DISPLAY WAYLAND_DISPLAY
+    HOME="$cli_home/home" XDG_CONFIG_HOME="$cli_home/config" TMPDIR="$cli_home/tmp" "$exe" --install all &&
+    HOME="$cli_home/home" XDG_CONFIG_HOME="$cli_home/config" TMPDIR="$cli_home/tmp" "$exe" --list) >"$work/cli.log" 2>&1 &&
+    [ -f "$cli_home/home/.vst3/Foo Bar.vst3/Contents/x86_64-win/Foo Bar.vst3" ] &&
+    [ -f "$cli_home/home/.clap/Foo Bar.clap" ] &&
+    [ -f "$cli_home/home/.aax/Foo Bar.aaxplugin/Contents/x64/Foo Bar.aaxplugin" ] &&
+    [ -f "$cli_home/config/Brightmoor/TollvanderwickSettings.txt" ] &&
+    [ "$(grep -cP '^(VST3|CLAP|AAX)\tINSTALLED\t1\.0\.3\.0\t' "$work/cli.log")" -eq 3 ]; then
+    pass "qf_installer --install all installs Foo Bar's three bundles, and --list reads them as 1.0.3.0"
+else
+    cat "$work/cli.log"
+    fail "the unattended install of Foo_Bar"
+fi
 
 # --- A maker's road: bundle folders as a plug-in build leaves them, named with
 # the underscore, packed by make_archives.py into the very archives above.
