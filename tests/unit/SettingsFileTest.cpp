@@ -290,7 +290,12 @@ TEST (SettingsFile, AStoreSyncsTheNewFileBeforeTheRenameAndTheFolderAfterIt)
     TemporaryFolder root;
     const auto log = root["strace.log"];
     juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/strace", "-f", "-qq", "-y", "-o", log.getFullPathName(), "-e", "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2", juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(), "--gtest_filter=SettingsFile.AStoreReplacesTheFileWholeAndLeavesNoTemporaryFileBehind" }));
+    ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/strace", "-f", "-qq", "-y", "-o", log.getFullPathName(), "-e", "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2",
+                                                  // LeakSanitizer cannot run under ptrace; the sanitizer build's child goes without it.
+                                                  "-E",
+                                                  "ASAN_OPTIONS=detect_leaks=0",
+                                                  juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                  "--gtest_filter=SettingsFile.AStoreReplacesTheFileWholeAndLeavesNoTemporaryFileBehind" }));
     const auto output = child.readAllProcessOutput();
     ASSERT_EQ (child.getExitCode(), 0u) << output;
 
