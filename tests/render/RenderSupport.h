@@ -27,7 +27,14 @@ inline juce::Button& findButton (juce::Component& parent, const juce::String& na
 class WithCustomLookAndFeel : public ::testing::Test
 {
 protected:
-    WithCustomLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    // JUCE caches typefaces by name across look-and-feels: an earlier test's
+    // would otherwise answer for this one's fonts.
+    WithCustomLookAndFeel()
+    {
+        juce::Typeface::clearTypefaceCache();
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    }
+
     ~WithCustomLookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
     CustomLookAndFeel lookAndFeel;
