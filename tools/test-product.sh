@@ -16,39 +16,6 @@ product="$out/Foo_Bar"
 passed=0
 failed=0
 
-    ChangelogParser.EmbeddedNotesGiveOneHeadingThirtySixBulletsAndTwoSpacers
-    ResourcesChangelogTest.HoldsOneVersionWithThirtySixItemsAndTheirLabels
-    # the demo's release notes: 40 lines, title "# Fernwick4 — Changelog"
-    ResourcesChangelogTest.IsUtf8WithoutByteOrderMarkAndCrLfLineEnds
-    ResourcesChangelogTest.TitleKeepsItsEmDashWhenDecodedAsTheScreenDoes
-    # install the embedded archives and look for Fernwick4.* bundles, 4.2.0
-    InstallEngine.InstallsTheWholeTreeIntoAMissingFolderAndLeavesNoStagingBehind
-    InstallEngine.ReinstallLeavesNoFileOfTheOldBundle
-    InstallEngine.TheClapArchiveIsOneFileAndReplacesTheOldOne
-    InstallEngine.AnUnderscoreProductInstallsUnderItsSpaceName
-    InstallEngine.AWriteLimitReachedMidArchiveLeavesTheOldBundleByteIdentical
-    # the demo archives' exact sizes and entry trees under Fernwick4.*
-    "ResourcesArchiveTest.HeadersFollowTheInstallerLayoutFieldByField/*"
-    "ResourcesArchiveTest.ExtractsIntoExactlyTheBundleTree/*"
-    ResourcesBundleFilesTest.DesktopIniIconAndModuleInfoAreWellFormed
-    # the golden settings file names the maker ("all Quillfen installers")
-    SettingsFile.TheWindowsDefaultFileMatchesTheGoldenFileByteForByte
-    # the support mail's subject and body name Fernwick4 4.2.0
-    SupportPanel.MailButtonOpensTheComposedAddressOfThisComputer
-    # render: bundles named Fernwick4.* made by hand, hover texts naming
-    # Quillfen and the version, the settings folder "Quillfen", the support
-    # panel's product and version, the release notes' length
-    MainComponent.FormatsWhoseBundleExistsStartSelected
-    MainComponent.HoverHelpSaysWhatAClickWillDo
-    MainComponent.PaintsTheHeaderAndARowPerInstalledState
-    MainComponent.FirstStartWritesTheSharedSettingsFileInTheConfigurationFolder
-    PanelHosting.SupportPanelReportsTheScreensProductAndVersion
-    PanelHosting.ANewFolderForAKeyChangesOnlyThatFormatsDetection
-    PanelHosting.SettingsPanelShowsTheFileAndTellsTheScreen
-    PanelPainting.SupportPanelHasNoTitleAndIdleButtonsAtHalfGrey
-    PanelPainting.ChangelogShowsBulletsInTheIndentAndScrollsVertically
-)
-
 pass() {
     echo "ok: $1"
     passed=$((passed + 1))
