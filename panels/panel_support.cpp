@@ -62,8 +62,10 @@ void panel_support::paint (juce::Graphics& g)
     paintFrame (g, {});
     paintCloseControl (g, *closeButton);
 
-    paintContact (g, "DISCORD", 7.0f, *discordButton, *discordIcon, getDiscordText());
-    paintContact (g, "E-MAIL", 27.0f, *mailButton, *mailIcon, mailText);
+    // Lines of 3 units: four fit between the DISCORD button's top and the
+    // E-MAIL heading, seven between the E-MAIL button's and the about heading.
+    paintContact (g, "DISCORD", 7.0f, *discordButton, *discordIcon, getDiscordText(), 4);
+    paintContact (g, "E-MAIL", 27.0f, *mailButton, *mailIcon, mailText, 7);
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
@@ -92,7 +94,8 @@ void panel_support::paintContact (juce::Graphics& g,
                                   float headingY,
                                   const juce::Button& button,
                                   juce::Drawable& icon,
-                                  const juce::String& text) const
+                                  const juce::String& text,
+                                  int maxLines) const
 {
     const auto u = unit;
     const auto bounds = button.getBounds().toFloat();
@@ -114,7 +117,7 @@ void panel_support::paintContact (juce::Graphics& g,
                       juce::roundToInt (70.0f * u),
                       juce::roundToInt (30.0f * u),
                       juce::Justification::topLeft,
-                      20,
+                      maxLines,
                       0.0f);
 }
 

@@ -23,8 +23,11 @@ public:
     static juce::String getAboutText();
 
 private:
-    /** A heading, a button with its fill and icon, and the text beside it. */
-    void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable& icon, const juce::String& text) const;
+    /** A heading, a button with its fill and icon, and the text beside it in
+        at most maxLines lines (condensed if need be), so that it stays above
+        the next heading whatever the maker's name makes of its length.
+    */
+    void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable& icon, const juce::String& text, int maxLines) const;
 
     static juce::String getDiscordText();
     static const char* const mailText;

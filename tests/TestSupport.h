@@ -125,6 +125,14 @@ inline juce::File sourceFile (const char* relativePath)
     return juce::File (QF_SOURCE_DIR).getChildFile (relativePath);
 }
 
+/** Release notes long enough to need the changelog's scroll bar at every window
+    size, whatever this build's own are: a copy of the demo product's forty lines.
+*/
+inline juce::String longReleaseNotes()
+{
+    return sourceFile ("tests/fixtures/notes/long_release_notes.md").loadFileAsString();
+}
+
 /** Copies a PE fixture (tests/fixtures/pe) to the target, creating its folders. */
 inline void placePeFixture (const char* fixtureName, const juce::File& target)
 {

@@ -90,10 +90,11 @@ for suite in unit_tests render_tests; do
     status=$?
     ran=$(sed -nE 's/^\[==========\] ([0-9]+) tests? from .* ran.*/\1/p' "$work/$suite.log" | tail -n 1)
     good=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$work/$suite.log" | tail -n 1)
+    skipped=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?[.,].*/\1/p' "$work/$suite.log" | tail -n 1)
     ran=${ran:-0}
-    bad=$((ran - ${good:-0}))
+    bad=$((ran - ${good:-0} - ${skipped:-0}))
     [ "$status" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
-    echo "-- $suite for Foo_Bar: $((ran - bad)) passed, $bad failed"
+    echo "-- $suite for Foo_Bar: $((ran - bad)) passed (${skipped:-0} of them skipped: demo data), $bad failed"
     [ "$bad" -eq 0 ] || grep -E '^\[  FAILED  \]' "$work/$suite.log"
     passed=$((passed + ran - bad))
     failed=$((failed + bad))

@@ -1,5 +1,8 @@
 #include "../TestSupport.h"
+#include "BinaryData.h"
 #include "installer/MainComponent.h"
+#include "panels/ChangelogParser.h"
+#include "panels/LicenceText.h"
 #include "platform/Announcer.h"
 #include "platform/UrlLauncher.h"
 #include "theme/Palette.h"
@@ -258,7 +261,7 @@ TEST_F (Keyboard, SpaceAndReturnDoWhatAClickDoes)
 
 TEST_F (Keyboard, ShiftReturnOnInstallUninstallsAsShiftClickDoes)
 {
-    const auto clap = home.home.getChildFile (".clap/Fernwick4.clap");
+    const auto clap = home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP));
     clap.create();
     showScreen();
     ASSERT_TRUE (screen->isFormatSelected (PluginFormat::CLAP));
@@ -315,6 +318,8 @@ TEST_F (Keyboard, TheRingShowsOnlyAfterAKeyAndGoesWithTheNextClick)
 
 TEST_F (Keyboard, PanelsKeepTheFocusAndEscapeReturnsIt)
 {
+    const auto changelogTitle = "CHANGELOG - " + runTimeProductName().toUpperCase();
+
     struct Case
     {
         const char* button;
@@ -326,7 +331,7 @@ TEST_F (Keyboard, PanelsKeepTheFocusAndEscapeReturnsIt)
         { "EULA", 6, { "LICENSE AGREEMENT", "X", "LICENSE AGREEMENT" } },
         { "SETTINGS", 8, { "VST3 folder", "BROWSE0", "CLAP folder", "BROWSE1", "AAX folder", "BROWSE2", "X", "VST3 folder" } },
         { "SUPPORT", 10, { "DISCORD", "MAIL", "X", "DISCORD" } },
-        { "CHANGES", 11, { "CHANGELOG - FERNWICK4", "X", "CHANGELOG - FERNWICK4" } },
+        { "CHANGES", 11, { changelogTitle, "X", changelogTitle } },
     };
 
     for (const auto& c : cases)
@@ -375,7 +380,20 @@ TEST_F (Keyboard, ReleaseNotesScrollWithTheArrowAndPageKeys)
     showScreen();
     tab (11);
     press (juce::KeyPress::returnKey);
-    auto& viewport = screen->getChangelogPanel()->getViewport();
+    ASSERT_NE (screen->getChangelogPanel(), nullptr);
+    EXPECT_TRUE (screen->getChangelogPanel()->getContent().hasKeyboardFocus (false)); // the notes, which pass the keys to the view
+    press (juce::KeyPress::escapeKey);
+
+    // This build's notes may fit without scrolling, so notes that need it
+    // open the same way, on the screen as CHANGES opens them.
+    panel_changelog panel (longReleaseNotes(), runTimeProductName());
+    screen->addAndMakeVisible (panel);
+    panel.setUnit (6.0f);
+    panel.setBounds (screen->getLocalBounds());
+    panel.setAlwaysOnTop (true);
+    panel.takeFocus (*screen->findButton ("CHANGES"));
+    ASSERT_TRUE (panel.getContent().hasKeyboardFocus (false));
+    auto& viewport = panel.getViewport();
     ASSERT_EQ (viewport.getViewPositionY(), 0);
 
     // The keys move the scroll bar, which moves the view on the next message.
@@ -436,7 +454,7 @@ void expectEveryControlTellsAReader (juce::Component& container)
 
 TEST_F (Keyboard, EveryControlTellsAScreenReaderWhatItIsAndDoes)
 {
-    placePeFixture ("version_4_2_0_0.dll", home.home.getChildFile (".vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3"));
+    placePeFixture ("version_4_2_0_0.dll", home.home.getChildFile (".vst3").getChildFile (versionFilePath (PluginFormat::VST3)));
     showScreen();
     expectEveryControlTellsAReader (*screen);
 
@@ -525,7 +543,24 @@ TEST_F (Keyboard, EveryControlTellsAScreenReaderWhatItIsAndDoes)
             ASSERT_NE (notes, nullptr);
             ASSERT_NE (notes->getValueInterface(), nullptr);
             const auto text = notes->getValueInterface()->getCurrentValueAsString();
-            EXPECT_GT (text.length(), 1000);
+
+            // All of this build's notes: a line for each of their lines, their words without the markup.
+            std::vector<ChangelogLine> parsed;
+            parseChangelogText (juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize), parsed);
+            int lines = 0, words = 0;
+
+            for (const auto& line : parsed)
+            {
+                if (line.kind != LineKind::Spacer)
+                {
+                    ++lines;
+                    words += line.text.removeCharacters ("*_`").length();
+                }
+            }
+
+            EXPECT_GT (lines, 1);
+            EXPECT_EQ (juce::StringArray::fromLines (text).size(), lines);
+            EXPECT_GE (text.length(), words);
             EXPECT_FALSE (text.contains ("**")); // read as text, not as its markup
         }
         else if (auto* support = dynamic_cast<panel_support*> (overlay))
@@ -535,7 +570,7 @@ TEST_F (Keyboard, EveryControlTellsAScreenReaderWhatItIsAndDoes)
         else if (auto* eula = dynamic_cast<panel_eula*> (overlay))
         {
             ASSERT_NE (eula->getEditor().getAccessibilityHandler()->getTextInterface(), nullptr);
-            EXPECT_GT (eula->getEditor().getAccessibilityHandler()->getTextInterface()->getTotalNumCharacters(), 4000);
+            EXPECT_EQ (eula->getEditor().getAccessibilityHandler()->getTextInterface()->getTotalNumCharacters(), juce::String::fromUTF8 (LicenceText::text).length()); // the whole licence
         }
 
         press (juce::KeyPress::escapeKey);

@@ -223,7 +223,8 @@ TEST_F (PanelPainting, ChangelogShowsBulletsInTheIndentAndScrollsVertically)
 
 TEST_F (PanelPainting, ChangelogTextNeverRunsUnderTheScrollBar)
 {
-    const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
+    const auto notes = longReleaseNotes();
+    ASSERT_TRUE (notes.isNotEmpty());
 
     for (const int size : { 128, 300, 600 })
     {

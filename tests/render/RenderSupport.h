@@ -23,19 +23,24 @@ inline juce::Button& findButton (juce::Component& parent, const juce::String& na
 
 /** A fixture whose tests draw and measure with the program's own look and
     typeface, as the window does; the framework's default is back afterwards.
+    JUCE caches each font's typeface process-wide and asks the default look
+    only on a miss, so the cache is emptied on both sides: a font resolved in
+    an earlier test, through another look's typeface, is asked for afresh.
 */
 class WithCustomLookAndFeel : public ::testing::Test
 {
 protected:
-    // JUCE caches typefaces by name across look-and-feels: an earlier test's
-    // would otherwise answer for this one's fonts.
     WithCustomLookAndFeel()
     {
         juce::Typeface::clearTypefaceCache();
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     }
 
-    ~WithCustomLookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    ~WithCustomLookAndFeel() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
 
     CustomLookAndFeel lookAndFeel;
 };

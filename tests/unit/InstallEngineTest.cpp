@@ -207,14 +207,24 @@ TEST (InstallEngine, AWriteLimitReachedMidArchiveLeavesTheOldBundleByteIdentical
     const auto before = snapshotTree (root.get());
     const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
 
+    // Half the archive's largest file, and at most 2 MB, lets the small entries
+    // through and stops the largest one midway, whatever the product's files weigh.
+    juce::ZipFile zip (new juce::MemoryInputStream (embedded[PluginFormat::VST3].data, embedded[PluginFormat::VST3].size, false), true);
+    juce::int64 largest = 0;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        largest = juce::jmax (largest, zip.getEntry (i)->uncompressedSize);
+
+    const auto limitBytes = (rlim_t) juce::jmin<juce::int64> (2 * 1024 * 1024, largest / 2);
+    ASSERT_GT (limitBytes, 0u);
+
     const auto child = fork();
     ASSERT_GE (child, 0);
 
     if (child == 0)
     {
-        // A 2 MB limit lets the small entries through and stops the plug-in binary midway.
         signal (SIGXFSZ, SIG_IGN);
-        const rlimit limit { 2 * 1024 * 1024, 2 * 1024 * 1024 };
+        const rlimit limit { limitBytes, limitBytes };
         setrlimit (RLIMIT_FSIZE, &limit);
         _exit (install (PluginFormat::VST3, bundle) ? 1 : 0);
     }
@@ -371,9 +381,10 @@ TEST (InstallEngine, InstalledFilesKeepTheirEntriesModificationTimes)
     }
 
     TemporaryFolder root;
-    const auto zip = makeZip ({ { "Fernwick4.clap", "binary" } });
-    ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, root["Fernwick4.clap"]));
-    EXPECT_EQ (root["Fernwick4.clap"].getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
+    const auto clap = root.get().getChildFile (bundlePath (PluginFormat::CLAP));
+    const auto zip = makeZip ({ { bundlePath (PluginFormat::CLAP), "binary" } });
+    ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, clap));
+    EXPECT_EQ (clap.getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
 }
 
 //==============================================================================
@@ -536,7 +547,7 @@ TEST (InstallEngine, ReadOnlyBundlesAreReplacedAndRemovedWithoutLeftovers)
         if (c.asideLeftOver)
         {
             placeOldVst3 (root["old"]);
-            root["old/Fernwick4.vst3"].moveFileTo (InstallEngine::getAsidePath (bundle));
+            ASSERT_TRUE (root["old"].getChildFile (bundlePath (PluginFormat::VST3)).moveFileTo (InstallEngine::getAsidePath (bundle)));
         }
 
         makeReadOnly (bundle);
