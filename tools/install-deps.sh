@@ -21,19 +21,17 @@ build=(
 )
 
 rest=(
-    # tests
-    googletest libgtest-dev libgmock-dev
+    # tests; ccache lets the second product's build reuse JUCE's compiled modules
+    googletest libgtest-dev libgmock-dev ccache
     xvfb xdotool imagemagick x11-utils strace
     clang-14 libclang-rt-14-dev llvm-14
-    libexpat1-dev strace
+    libexpat1-dev
     # resources and tools
     python3-fonttools fonts-comfortaa
     # Windows build and its run under Wine; the stand-in plug-in binaries
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 wine wine64
     # benchmarks
     libbenchmark-dev unzip libarchive-tools zip hyperfine
-    # the durable-order test traces the install pass
-    strace
     clang-format
 )
 

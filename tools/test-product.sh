@@ -73,7 +73,8 @@ done
 
 # --- The Foo_Bar build.
 echo "-- building for Foo_Bar 1.0.3 in $out"
-if ! { cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON -DQF_PRODUCT_DIR="$product" &&
+source "$root/tools/compiler-cache.sh"
+if ! { cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON -DQF_PRODUCT_DIR="$product" "${launcher[@]}" &&
        cmake --build "$out" -j"$jobs" --target qf_installer unit_tests render_tests; } >"$work/build.log" 2>&1; then
     grep -E -B2 -A8 "error|Error" "$work/build.log" | head -n 80
     fail "the Foo_Bar build failed"

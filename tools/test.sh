@@ -42,9 +42,10 @@ for args in --self-test "$root"; do
     fi
 done
 
+source "$root/tools/compiler-cache.sh"
 echo "== Linux build"
 # The tests are switched on by name: tools/run.sh leaves them out of the same folder.
-if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON >"$logs/configure.log" 2>&1; then
+if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON "${launcher[@]}" >"$logs/configure.log" 2>&1; then
     cat "$logs/configure.log"
     failed=$((failed + 1))
 elif ! cmake --build "$root/build" -j"$jobs" >"$logs/build.log" 2>&1; then
