@@ -24,6 +24,8 @@ rest=(
     # tests; ccache lets the second product's build reuse JUCE's compiled modules
     googletest libgtest-dev libgmock-dev ccache
     xvfb xdotool imagemagick x11-utils strace
+    # a small window manager that honours size hints, for the window tests under one
+    openbox
     clang-14 libclang-rt-14-dev llvm-14
     libexpat1-dev
     # resources and tools
