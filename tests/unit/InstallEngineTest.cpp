@@ -43,6 +43,20 @@ void placeOldVst3 (const juce::File& folder)
     folder.getChildFile (product + ".vst3/old-only.txt").replaceWithText ("left from 4.1");
 }
 
+// A bundle's whole content: each file's bytes by its path in a folder bundle, or the one file's.
+std::map<juce::String, std::string> contentOf (const juce::File& bundle)
+{
+    if (bundle.isDirectory() && ! bundle.isSymbolicLink())
+        return snapshotTree (bundle);
+
+    juce::MemoryBlock bytes;
+
+    if (! bundle.existsAsFile() || bundle.isSymbolicLink() || ! bundle.loadFileAsData (bytes))
+        return {};
+
+    return { { "", std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) } };
+}
+
 const juce::StringArray vst3Tree { product + ".vst3/",
                                    product + ".vst3/Contents/",
                                    product + ".vst3/Contents/Resources/",
@@ -343,18 +357,80 @@ TEST (InstallEngine, ArchivesWithTwoEntriesForOnePathAreRefusedBeforeAnythingIsW
     }
 }
 
-TEST (InstallEngine, AnExtractedFileHoldsExactlyItsEntryWhateverWasThere)
+// The staging path is made new for every install: a leftover of this account's
+// is cleared first, one that another account put there is refused, never reused.
+TEST (InstallEngine, ALeftoverAtTheStagingNameIsClearedWhenOwnAndRefusedOtherwise)
 {
-    TemporaryFolder root;
-    const auto zip = makeZip ({ { "Fernwick4.vst3\\desktop.ini", "SECOND" } });
-    const ZipCatalog catalog (zip.getData(), zip.getSize());
-    ASSERT_TRUE (catalog.isValid());
+    struct Case
+    {
+        const char* name;
+        int format;
+        std::function<void (const juce::File& staging, const juce::File& outside)> place;
+        bool foreign; // owned by another account (needs root to make)
+    };
 
-    const auto target = root["desktop.ini"];
-    target.replaceWithText ("FIRST-CONTENT, longer than the entry");
+    const auto fileWith = [] (const juce::File& path, const juce::File&)
+    { path.replaceWithText ("FIRST-CONTENT, longer than the entry"); };
+    const auto folderWith = [] (const juce::File& path, const juce::File&)
+    { path.getChildFile ("Contents/stale.txt").create(); };
+    const auto linkTo = [] (const juce::File& path, const juce::File& outside)
+    { outside.createSymbolicLink (path, true); };
 
-    ASSERT_EQ (catalog.extractEntry (catalog.getEntries().front(), target), ZipCatalog::Extraction::written);
-    EXPECT_EQ (target.loadFileAsString(), "SECOND");
+    const Case cases[] = {
+        { "an own file", PluginFormat::CLAP, fileWith, false },
+        { "an own folder", PluginFormat::VST3, folderWith, false },
+        { "an own link", PluginFormat::CLAP, linkTo, false },
+        { "another account's file", PluginFormat::CLAP, fileWith, true },
+        { "another account's folder", PluginFormat::VST3, folderWith, true },
+        { "another account's link", PluginFormat::VST3, linkTo, true },
+    };
+
+    TemporaryFolder reference;
+    ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (reference.get(), PluginFormat::VST3)));
+    ASSERT_TRUE (install (PluginFormat::CLAP, bundleIn (reference.get(), PluginFormat::CLAP)));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.foreign && geteuid() != 0)
+        {
+            std::cout << "skipped (needs root to plant another account's file): " << c.name << std::endl;
+            continue;
+        }
+
+        TemporaryFolder root;
+        const auto folder = root["plugins"];
+        folder.createDirectory();
+        const auto outside = root["outside.txt"];
+        outside.replaceWithText ("not the installer's");
+        const auto bundle = bundleIn (folder, c.format);
+        const auto staging = InstallEngine::getStagingPath (bundle);
+        c.place (staging, outside);
+
+        if (c.foreign)
+        {
+            ASSERT_EQ (std::system (("chown -hR 65534:65534 '" + staging.getFullPathName() + "'").toRawUTF8()), 0);
+        }
+
+        const auto outcome = InstallEngine::installBundle (embedded[(size_t) c.format], bundle);
+
+        EXPECT_EQ (outside.loadFileAsString(), "not the installer's");
+
+        if (c.foreign)
+        {
+            EXPECT_EQ (outcome.failure, InstallEngine::Failure::inTheWay);
+            EXPECT_EQ (InstallEngine::describeFailure (outcome.failure), "a file this installer did not make is in the way");
+            EXPECT_TRUE (staging.exists() || staging.isSymbolicLink());
+            EXPECT_FALSE (bundle.exists());
+        }
+        else
+        {
+            EXPECT_TRUE (outcome.succeeded());
+            EXPECT_FALSE (staging.exists() || staging.isSymbolicLink());
+            EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+        }
+    }
 }
 
 // Each installed file carries its entry's DOS time, read as local time, as JUCE's own extraction gives it.
