@@ -8,6 +8,7 @@ namespace
 using CommandLine::Action;
 
 const juce::File workingDirectory ("/work/dir");
+const juce::String installer (ProductInfo::installerName);
 
 struct ValidCase
 {
@@ -111,21 +112,22 @@ TEST (CommandLine, UsageErrorsSayWhatWasWrong)
 
 TEST (CommandLine, TheUsageErrorLineNamesTheProgramAndPointsToHelp)
 {
-    EXPECT_EQ (CommandLine::getUsageErrorLine ("unknown format 'vst2'"), "qf_installer: unknown format 'vst2' (see qf_installer --help)");
+    EXPECT_EQ (CommandLine::getUsageErrorLine ("unknown format 'vst2'"), installer + ": unknown format 'vst2' (see " + installer + " --help)");
 }
 
 TEST (CommandLine, VersionAndHelpTexts)
 {
-    EXPECT_EQ (CommandLine::getVersionLine(), "qf_installer 1.3.0 (Fernwick4 4.2.0)");
+    EXPECT_EQ (CommandLine::getVersionLine(),
+               installer + " " + ProductInfo::installerVersion + " (" + TestSupport::runTimeProductName() + " " + ProductInfo::productVersion + ")");
 
     const auto help = CommandLine::getHelpText();
 
-    for (const auto* form : { "qf_installer --list", "qf_installer --install FORMATS", "qf_installer --uninstall FORMATS", "--vst3-dir DIR  --clap-dir DIR  --aax-dir DIR", "--log FILE", "qf_installer --help | --version", "Exit codes: 0" })
+    for (const auto& form : { installer + " --list", installer + " --install FORMATS", installer + " --uninstall FORMATS", juce::String ("--vst3-dir DIR  --clap-dir DIR  --aax-dir DIR"), juce::String ("--log FILE"), installer + " --help | --version", juce::String ("Exit codes: 0") })
         EXPECT_TRUE (help.contains (form)) << form;
 }
 
 TEST (CommandLine, TheLoggedCommandLineQuotesArgumentsWithSpaces)
 {
     EXPECT_EQ (CommandLine::describe ({ "--install", "vst3", "--vst3-dir", "/My Plug-Ins/VST3" }),
-               "qf_installer --install vst3 --vst3-dir \"/My Plug-Ins/VST3\"");
+               installer + " --install vst3 --vst3-dir \"/My Plug-Ins/VST3\"");
 }

@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <set>
+#include <thread>
+#include <unistd.h>
 
 using namespace TestSupport;
 
 namespace
 {
+const juce::String installer (ProductInfo::installerName);
+
 /** A run's world in one temporary folder: the settings file in config/Quillfen,
     the default folders below home, the working directory cwd.
 */
@@ -22,7 +28,7 @@ struct RunFixture
 {
     RunFixture()
     {
-        setup.settingsFile = root["config/Quillfen/TollvanderwickSettings.txt"];
+        setup.settingsFile = root["config"].getChildFile (ProductInfo::makerFolderName).getChildFile (SettingsText::fileName);
         setup.defaultFolders = { root["home/.vst3"], root["home/.clap"], root["home/.aax"] };
         setup.archives = EmbeddedResources::getFormatArchives();
         setup.workingDirectory = root["cwd"];
@@ -47,7 +53,7 @@ struct RunFixture
                                      { err.add (line); } });
     }
 
-    juce::File bundle (int format, const juce::File& folder) const { return makeBundleFile (folder, "Fernwick4", format); }
+    juce::File bundle (int format, const juce::File& folder) const { return makeBundleFile (folder, runTimeProductName(), format); }
     juce::File defaultBundle (int format) const { return bundle (format, setup.defaultFolders[(size_t) format]); }
     juce::String folderPath (int format) const { return setup.defaultFolders[(size_t) format].getFullPathName(); }
 
@@ -66,10 +72,21 @@ juce::StringArray lines (std::initializer_list<juce::String> texts)
     return array;
 }
 
+juce::File vst3File (const juce::File& bundle)
+{
+    return bundle.getChildFile (PluginFormat::getVersionFilePath (PluginFormat::VST3, runTimeProductName()));
+}
+
 void placeVst3 (const juce::File& bundle, const char* content)
 {
-    bundle.getChildFile ("Contents/x86_64-win").createDirectory();
-    bundle.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").replaceWithText (content);
+    vst3File (bundle).getParentDirectory().createDirectory();
+    vst3File (bundle).replaceWithText (content);
+}
+
+juce::String versionLine()
+{
+    return juce::String (ProductInfo::installerName) + " " + ProductInfo::installerVersion + " (" + runTimeProductName() + " "
+           + ProductInfo::productVersion + ")";
 }
 } // namespace
 
@@ -104,8 +121,8 @@ TEST (UnattendedRun, UsageErrorsExitTwoAndChangeNothingOnDisk)
         EXPECT_EQ (snapshotTree (f.root.get()), before);
         EXPECT_TRUE (f.out.isEmpty());
         ASSERT_EQ (f.err.size(), 1);
-        EXPECT_TRUE (f.err[0].startsWith ("qf_installer: ")) << f.err[0];
-        EXPECT_TRUE (f.err[0].endsWith ("(see qf_installer --help)")) << f.err[0];
+        EXPECT_TRUE (f.err[0].startsWith (installer + ": ")) << f.err[0];
+        EXPECT_TRUE (f.err[0].endsWith ("(see " + installer + " --help)")) << f.err[0];
     }
 }
 
@@ -115,10 +132,10 @@ TEST (UnattendedRun, HelpAndVersionPrintAndExitZero)
     const auto before = snapshotTree (f.root.get());
 
     EXPECT_EQ (f.run ({ "--version" }), 0);
-    EXPECT_EQ (f.out, juce::StringArray ("qf_installer 1.3.0 (Fernwick4 4.2.0)"));
+    EXPECT_EQ (f.out, juce::StringArray (versionLine()));
 
     EXPECT_EQ (f.run ({ "--help" }), 0);
-    EXPECT_TRUE (f.out.joinIntoString ("\n").contains ("qf_installer --install FORMATS"));
+    EXPECT_TRUE (f.out.joinIntoString ("\n").contains (installer + " --install FORMATS"));
     EXPECT_TRUE (f.err.isEmpty());
     EXPECT_EQ (snapshotTree (f.root.get()), before);
 }
@@ -136,7 +153,7 @@ TEST (UnattendedRun, InstallAllInstallsEveryFormatAndCreatesTheSettingsFileAsThe
     EXPECT_TRUE (f.err.isEmpty());
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        EXPECT_EQ (detectInstallState (f.defaultBundle (i), "Fernwick4", "4.2.0", i).state, InstallState::installed);
+        EXPECT_EQ (detectInstallState (f.defaultBundle (i), runTimeProductName(), ProductInfo::productVersion, i).state, InstallState::installed);
 
     EXPECT_EQ (f.setup.settingsFile.loadFileAsString(),
                SettingsText::createDefault (SettingsFile::getFolderPaths (f.setup.defaultFolders))->toString());
@@ -178,7 +195,7 @@ TEST (UnattendedRun, AFormatWithoutAFolderFailsAnInstallAndHasNothingToRemove)
 {
     RunFixture f;
     f.setup.settingsFile.getParentDirectory().createDirectory();
-    f.setup.settingsFile.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + f.folderPath (0) + "\"/>");
+    f.setup.settingsFile.replaceWithText ("<" + juce::String (SettingsText::rootTag) + " VST3_Path=\"" + f.folderPath (0) + "\"/>");
 
     EXPECT_EQ (f.run ({ "--install", "vst3,aax" }), 1);
     EXPECT_EQ (f.out, lines ({ "Installed VST3 in " + f.folderPath (0), "Could not install AAX: it has no destination folder" }));
@@ -206,16 +223,22 @@ TEST (UnattendedRun, ListPrintsEachFormatsStateVersionAndBundleAndWritesNothing)
 {
     RunFixture f;
     placeVst3 (f.defaultBundle (PluginFormat::VST3), "no version resource");
-    placePeFixture ("version_4_1_0_0.dll", f.defaultBundle (PluginFormat::AAX).getChildFile ("Contents/x64/Fernwick4.aaxplugin"));
+    placePeFixture ("version_4_1_0_0.dll", f.defaultBundle (PluginFormat::AAX).getChildFile (PluginFormat::getVersionFilePath (PluginFormat::AAX, runTimeProductName())));
     placeVst3 (InstallEngine::getStagingPath (f.defaultBundle (PluginFormat::CLAP)), "leftover");
     const auto before = snapshotTree (f.root.get());
 
     EXPECT_EQ (f.run ({ "--list" }), 0);
 
-    EXPECT_EQ (f.out,
-               lines ({ "VST3\tINSTALLED\t-\t" + f.defaultBundle (0).getFullPathName(),
-                        "CLAP\tNOT INSTALLED\t-\t" + f.defaultBundle (1).getFullPathName(),
-                        "AAX\tNEEDS UPDATE\t4.1.0.0\t" + f.defaultBundle (2).getFullPathName() }));
+    ASSERT_EQ (f.out.size(), 3);
+    EXPECT_EQ (f.out[0], "VST3\tINSTALLED\t-\t" + f.defaultBundle (0).getFullPathName());
+    EXPECT_EQ (f.out[1], "CLAP\tNOT INSTALLED\t-\t" + f.defaultBundle (1).getFullPathName());
+
+    // 4.1.0.0 is older than the demo product's own version; another product's may not be.
+    if (isDemoProduct())
+    {
+        EXPECT_EQ (f.out[2], "AAX\tNEEDS UPDATE\t4.1.0.0\t" + f.defaultBundle (2).getFullPathName());
+    }
+
     // No settings file written, no folder created, no recovery run.
     EXPECT_EQ (snapshotTree (f.root.get()), before);
 }
@@ -224,12 +247,13 @@ TEST (UnattendedRun, ListReadsTheSettingsFileAndTheRunsFolders)
 {
     RunFixture f;
     f.setup.settingsFile.getParentDirectory().createDirectory();
-    f.setup.settingsFile.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + f.root["file/vst3"].getFullPathName() + "\" CLAP_Path=\"\"/>");
+    f.setup.settingsFile.replaceWithText ("<" + juce::String (SettingsText::rootTag) + " VST3_Path=\"" + f.root["file/vst3"].getFullPathName() + "\" CLAP_Path=\"\"/>");
     ASSERT_EQ (f.run ({ "--install", "vst3", "--vst3-dir", "@ROOT@/elsewhere" }), 0);
 
     EXPECT_EQ (f.run ({ "--list", "--vst3-dir", "@ROOT@/elsewhere" }), 0);
     ASSERT_EQ (f.out.size(), 3);
-    EXPECT_EQ (f.out[0], "VST3\tINSTALLED\t4.2.0.0\t" + f.bundle (0, f.root["elsewhere"]).getFullPathName());
+    EXPECT_TRUE (f.out[0].startsWith ("VST3\tINSTALLED\t")) << f.out[0];
+    EXPECT_TRUE (f.out[0].endsWith ("\t" + f.bundle (0, f.root["elsewhere"]).getFullPathName())) << f.out[0];
     EXPECT_EQ (f.out[1], "CLAP\tNOT INSTALLED\t-\t-");
     EXPECT_EQ (f.out[2], "AAX\tNOT INSTALLED\t-\t-");
 
@@ -251,7 +275,7 @@ TEST (UnattendedRun, AnInstallFirstClearsWhatAKilledPassLeft)
     EXPECT_FALSE (InstallEngine::getStagingPath (vst3).exists());
     EXPECT_FALSE (vst3.exists());
     EXPECT_FALSE (InstallEngine::getAsidePath (aax).exists());
-    EXPECT_EQ (aax.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").loadFileAsString(), "aside");
+    EXPECT_EQ (vst3File (aax).loadFileAsString(), "aside");
     EXPECT_TRUE (f.defaultBundle (PluginFormat::CLAP).existsAsFile());
 }
 
@@ -274,13 +298,55 @@ TEST (UnattendedRun, TheLogGetsTheCommandEachOutcomeAndTheExitCodeAndKeepsEarlie
     }
 
     EXPECT_EQ (texts,
-               lines ({ "command: qf_installer --install vst3 --log run.log",
+               lines ({ "command: " + installer + " --install vst3 --log run.log",
                         "Installed VST3 in " + f.folderPath (0),
                         "exit code: 0",
-                        "command: qf_installer --install vst3,aax --aax-dir " + f.root["a-file/aax"].getFullPathName() + " --log=run.log",
+                        "command: " + installer + " --install vst3,aax --aax-dir " + f.root["a-file/aax"].getFullPathName() + " --log=run.log",
                         "Installed VST3 in " + f.folderPath (0),
                         "Could not install AAX in " + f.root["a-file/aax"].getFullPathName() + ": the folder cannot be created",
                         "exit code: 1" }));
+}
+
+TEST (RunLog, RunsSharingOneLogKeepEveryLineWhole)
+{
+    // Each writer opens the log itself, as concurrent runs do; they start together.
+    constexpr int numWriters = 8;
+    constexpr int numLines = 60;
+    TemporaryFolder folder;
+    const auto logFile = folder["shared.log"];
+    std::atomic<bool> go { false };
+    std::vector<std::thread> writers;
+
+    for (int w = 0; w < numWriters; ++w)
+    {
+        writers.emplace_back ([&, w]
+                              {
+                                  RunLog log;
+                                  ASSERT_TRUE (log.open (logFile));
+
+                                  while (! go)
+                                      std::this_thread::yield();
+
+                                  for (int n = 0; n < numLines; ++n)
+                                      EXPECT_TRUE (log.write ("run " + juce::String (w) + " line " + juce::String (n) + " " + juce::String::repeatedString ("x", 40 + w))); });
+    }
+
+    go = true;
+
+    for (auto& writer : writers)
+        writer.join();
+
+    std::multiset<juce::String> found, expected;
+
+    for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString().trimEnd()))
+        found.insert (line.fromFirstOccurrenceOf (" ", false, false));
+
+    for (int w = 0; w < numWriters; ++w)
+        for (int n = 0; n < numLines; ++n)
+            expected.insert ("run " + juce::String (w) + " line " + juce::String (n) + " " + juce::String::repeatedString ("x", 40 + w));
+
+    EXPECT_EQ (found.size(), expected.size());
+    EXPECT_TRUE (found == expected);
 }
 
 TEST (RunLog, TimesAreLocalWithTheirOffset)
