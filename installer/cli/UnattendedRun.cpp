@@ -104,11 +104,6 @@ namespace
         for (const auto& bundle : bundles)
             InstallEngine::recoverBundle (bundle);
 
-        std::array<bool, PluginFormat::count> existed {};
-
-        for (size_t i = 0; i < bundles.size(); ++i)
-            existed[i] = pathExists (bundles[i]);
-
         auto selected = options.formats;
         const auto result = InstallEngine::runPass (selected, bundles, setup.archives, uninstall);
 
@@ -126,7 +121,7 @@ namespace
                 reporter.line ((uninstall ? "Could not remove " : "Could not install ") + name + where + ": " + InstallEngine::describeFailure (failure));
             else if (! uninstall)
                 reporter.line ("Installed " + name + where);
-            else if (existed[(size_t) i])
+            else if (! result.absentFormats.contains (i))
                 reporter.line ("Removed " + name + where);
             else if (folder.isEmpty())
                 reporter.line (name + " was not installed: it has no destination folder");

@@ -307,6 +307,18 @@ TEST (UnattendedRun, TheLogGetsTheCommandEachOutcomeAndTheExitCodeAndKeepsEarlie
                         "exit code: 1" }));
 }
 
+TEST (UnattendedRun, FolderValuesAreTakenAsGiven)
+{
+    RunFixture f;
+    const auto spaced = f.root["p/sp "];
+
+    EXPECT_EQ (f.run ({ "--install", "vst3", "--vst3-dir", "@ROOT@/p/sp " }), 0);
+
+    EXPECT_EQ (f.out, juce::StringArray ("Installed VST3 in " + spaced.getFullPathName()));
+    EXPECT_TRUE (f.bundle (PluginFormat::VST3, spaced).isDirectory());
+    EXPECT_FALSE (f.root["p/sp"].exists());
+}
+
 TEST (RunLog, RunsSharingOneLogKeepEveryLineWhole)
 {
     // Each writer opens the log itself, as concurrent runs do; they start together.
