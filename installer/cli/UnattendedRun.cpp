@@ -34,6 +34,14 @@ namespace
             logOnly (text);
         }
 
+        /** "qf_installer: warning: <text>" on standard error and in the log. */
+        void warning (const juce::String& text)
+        {
+            const auto line = juce::String (ProductInfo::installerName) + ": warning: " + text;
+            output.standardError (line);
+            logOnly (line);
+        }
+
         void logOnly (const juce::String& text)
         {
             if (logWanted && ! log.write (text) && ! logFailed)
@@ -75,7 +83,12 @@ namespace
     {
         // Read-only: a missing or unusable file leaves the defaults, as at the window's start.
         auto folders = setup.defaultFolders;
-        SettingsFile::readFolders (setup.settingsFile, folders);
+        juce::StringArray warnings;
+        SettingsFile::readFolders (setup.settingsFile, folders, &warnings);
+
+        for (const auto& warning : warnings)
+            reporter.warning (warning);
+
         folders = applyOverrides (folders, options);
         const auto bundles = getBundles (folders);
 
@@ -95,8 +108,12 @@ namespace
     {
         const auto uninstall = options.action == CommandLine::Action::uninstall;
 
+        // No folder is made here: an install makes its own, a removal needs none.
         auto folders = setup.defaultFolders;
-        SettingsFile::loadOrCreate (setup.settingsFile, folders);
+
+        for (const auto& warning : SettingsFile::loadOrCreateFile (setup.settingsFile, folders))
+            reporter.warning (warning);
+
         folders = applyOverrides (folders, options);
         const auto bundles = getBundles (folders);
 

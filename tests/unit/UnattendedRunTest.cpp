@@ -307,6 +307,81 @@ TEST (UnattendedRun, TheLogGetsTheCommandEachOutcomeAndTheExitCodeAndKeepsEarlie
                         "exit code: 1" }));
 }
 
+TEST (UnattendedRun, ASettingsFileThatCannotBeUsedGivesTheStandardFolderAndOneWarning)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String content; ///< "@CUSTOM@" stands for a folder of the test's own
+        const char* reason; ///< a part of the warning
+        bool wholeFileRefused; ///< else only VST3_Path is
+    };
+
+    const juce::String tag (SettingsText::rootTag);
+    const juce::String prefix = "<" + tag + " CLAP_Path=\"@CUSTOM@/clap\" VST3_Path=";
+    const Case cases[] = {
+        { "a raw ampersand", prefix + "\"@CUSTOM@/a&b\"/>", "cannot be used", true },
+        { "a Latin-1 byte", prefix + "\"@CUSTOM@/caf\xe9\"/>", "cannot be used", true },
+        { "a document type", "<!DOCTYPE x>" + prefix + "\"@CUSTOM@/vst3\"/>", "cannot be used", true },
+        { "cut short", prefix + "\"@CUSTOM@/vst3\"", "cannot be used", true },
+        { "a relative folder", prefix + "\"plugins/vst3\"/>", "VST3_Path 'plugins/vst3' is not an absolute path", false },
+        { "a folder from the home folder", prefix + "\"~/vst3\"/>", "VST3_Path '~/vst3' is not an absolute path", false },
+        { "a Windows folder", prefix + "\"C:\\Program Files\\Common Files\\VST3\"/>", "is not an absolute path", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RunFixture f;
+        const auto custom = f.root["custom"].getFullPathName();
+        f.setup.settingsFile.getParentDirectory().createDirectory();
+        const auto content = c.content.replace ("@CUSTOM@", custom);
+        f.setup.settingsFile.replaceWithData (content.toRawUTF8(), content.getNumBytesAsUTF8());
+        juce::MemoryBlock before;
+        f.setup.settingsFile.loadFileAsData (before);
+        const auto clapFolder = c.wholeFileRefused ? f.folderPath (1) : f.root["custom/clap"].getFullPathName();
+
+        EXPECT_EQ (f.run ({ "--install", "vst3,clap", "--log", "run.log" }), 0);
+
+        EXPECT_EQ (f.out, lines ({ "Installed VST3 in " + f.folderPath (0), "Installed CLAP in " + clapFolder }));
+        ASSERT_EQ (f.err.size(), 1) << f.err.joinIntoString ("\n");
+        EXPECT_TRUE (f.err[0].startsWith (installer + ": warning: ")) << f.err[0];
+        EXPECT_TRUE (f.err[0].contains (f.setup.settingsFile.getFullPathName())) << f.err[0];
+        EXPECT_TRUE (f.err[0].contains (c.reason)) << f.err[0];
+        EXPECT_TRUE (f.root["cwd/run.log"].loadFileAsString().contains (" " + f.err[0] + "\n"));
+        EXPECT_TRUE (f.defaultBundle (PluginFormat::VST3).isDirectory());
+        EXPECT_FALSE (f.root["cwd/plugins"].exists());
+
+        juce::MemoryBlock after;
+        f.setup.settingsFile.loadFileAsData (after);
+        EXPECT_TRUE (after == before);
+
+        // --list warns the same way and shows the folder in force.
+        EXPECT_EQ (f.run ({ "--list" }), 0);
+        ASSERT_EQ (f.out.size(), 3);
+        EXPECT_TRUE (f.out[0].endsWith ("\t" + f.defaultBundle (PluginFormat::VST3).getFullPathName())) << f.out[0];
+        ASSERT_EQ (f.err.size(), 1);
+        EXPECT_TRUE (f.err[0].startsWith (installer + ": warning: ")) << f.err[0];
+    }
+}
+
+TEST (UnattendedRun, ASettingsFileWhoseExistenceCannotBeCheckedIsNeverReplaced)
+{
+    RunFixture f;
+    // A link to itself: looking at it fails with a loop, not with "no such file".
+    f.setup.settingsFile.getParentDirectory().createDirectory();
+    const auto path = f.setup.settingsFile.getFullPathName();
+    ASSERT_EQ (symlink (path.toRawUTF8(), path.toRawUTF8()), 0);
+
+    EXPECT_EQ (f.run ({ "--install", "clap" }), 0);
+
+    EXPECT_TRUE (f.setup.settingsFile.isSymbolicLink());
+    EXPECT_EQ (f.setup.settingsFile.getLinkedTarget(), f.setup.settingsFile);
+    EXPECT_EQ (f.out, juce::StringArray ("Installed CLAP in " + f.folderPath (1)));
+    ASSERT_EQ (f.err.size(), 1);
+    EXPECT_TRUE (f.err[0].startsWith (installer + ": warning: ")) << f.err[0];
+}
+
 TEST (UnattendedRun, FolderValuesAreTakenAsGiven)
 {
     RunFixture f;
@@ -317,6 +392,23 @@ TEST (UnattendedRun, FolderValuesAreTakenAsGiven)
     EXPECT_EQ (f.out, juce::StringArray ("Installed VST3 in " + spaced.getFullPathName()));
     EXPECT_TRUE (f.bundle (PluginFormat::VST3, spaced).isDirectory());
     EXPECT_FALSE (f.root["p/sp"].exists());
+}
+
+TEST (UnattendedRun, ListAndUninstallCreateNoFolders)
+{
+    for (const auto* action : { "--list", "--uninstall" })
+    {
+        SCOPED_TRACE (action);
+        RunFixture f;
+        f.setup.settingsFile.getParentDirectory().createDirectory();
+        f.setup.settingsFile.replaceWithText ("<" + juce::String (SettingsText::rootTag) + " VST3_Path=\"" + f.root["file/vst3"].getFullPathName()
+                                              + "\" CLAP_Path=\"" + f.root["file/clap"].getFullPathName() + "\"/>");
+        const auto before = snapshotTree (f.root.get());
+
+        EXPECT_EQ (f.run (juce::String (action) == "--list" ? juce::StringArray ("--list") : juce::StringArray ("--uninstall", "all")), 0);
+
+        EXPECT_EQ (snapshotTree (f.root.get()), before);
+    }
 }
 
 TEST (RunLog, RunsSharingOneLogKeepEveryLineWhole)
