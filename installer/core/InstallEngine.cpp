@@ -1,5 +1,6 @@
 #include "installer/core/InstallEngine.h"
 
+#include "installer/core/Detection.h"
 #include "installer/core/ZipCatalog.h"
 #include "platform/CanonicalPath.h"
 #include "platform/CommonDataFolder.h"
@@ -436,7 +437,7 @@ juce::String PassResult::describeSuccess() const
         return {};
 
     if (doneFormats.isEmpty())
-        return "Nothing was selected";
+        return absentFormats.isEmpty() ? "Nothing was selected" : "Nothing was removed";
 
     juce::StringArray names;
 
@@ -461,13 +462,17 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
 
         const auto& bundle = bundles[(size_t) i];
         Outcome outcome;
+        // A bundle that is not there is not reported as removed.
+        const auto absent = uninstall && (bundle.getFullPathName().isEmpty() || ! pathExists (bundle));
 
         if (! uninstall)
             outcome = installBundle (archives[(size_t) i], bundle);
         else if (bundle.getFullPathName().isNotEmpty())
             outcome = uninstallBundle (bundle);
 
-        if (outcome.succeeded())
+        if (outcome.succeeded() && absent)
+            result.absentFormats.add (i);
+        else if (outcome.succeeded())
         {
             result.doneFormats.add (i);
         }

@@ -114,7 +114,8 @@ struct PassResult
     bool uninstall = false;
     juce::Array<int> failedFormats; ///< in format order
     std::array<Failure, PluginFormat::count> failures {}; ///< why each failed format failed; none for the others
-    juce::Array<int> doneFormats; ///< installed or removed, in format order
+    juce::Array<int> doneFormats;                         ///< installed or removed, in format order
+    juce::Array<int> absentFormats; ///< selected for removal but not there: nothing removed, nothing failed
 
     bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 
@@ -123,13 +124,17 @@ struct PassResult
     */
     juce::String describeFailure() const;
 
-    /** "Installed VST3, CLAP", "Removed AAX", or "Nothing was selected"; empty on failure. */
+    /** "Installed VST3, CLAP", "Removed AAX" (only what was there), "Nothing was
+        removed" when none of the selected bundles was there, or "Nothing was
+        selected"; empty on failure.
+    */
     juce::String describeSuccess() const;
 };
 
 /** Processes every selected format in the order VST3, CLAP, AAX, deselecting
         each. A selected format without a destination (an empty bundle path)
-        fails an install and is skipped by an uninstall, which has nothing to remove.
+        fails an install; an uninstall counts it, like a bundle that is not
+        there, as absent: nothing to remove.
     */
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,

@@ -10,7 +10,9 @@
 #     others are still installed;
 #   - a killed pass's leftover staging path is cleared before an install;
 #   - a usage error exits 2 and leaves the disk as it was;
-#   - no run connects to an X server (checked with strace when present).
+#   - no run connects to an X server (checked with strace when present);
+#   - twenty runs at once on one --log keep every line of every run;
+#   - a standard output closed by the reader neither stops the run nor its log.
 #
 # Usage: cli_unattended.sh QF_INSTALLER OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -142,6 +144,37 @@ help_and_version() {
     [ "$rc" -eq 0 ] && grep -q "qf_installer --install FORMATS" "$W/out" && grep -q "^Exit codes: 0" "$W/out"
 }
 
+runs_share_one_log() {
+    fresh
+    local i pids=()
+    for i in $(seq 1 20); do
+        (cd "$W" && env -u DISPLAY HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp" \
+            "$EXE" --list --log shared.log >"$W/out.$i" 2>&1; echo $? >"$W/rc.$i") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    # Five lines a run (the command, three formats, the exit code), none cut or merged.
+    [ "$(cat "$W"/rc.* | sort -u)" = "0" ] &&
+        [ "$(wc -l <"$W/shared.log")" -eq 100 ] &&
+        [ "$(grep -c ' command: qf_installer --list --log shared.log$' "$W/shared.log")" -eq 20 ] &&
+        [ "$(grep -Ec ' (VST3|CLAP|AAX)	NOT INSTALLED	-	' "$W/shared.log")" -eq 60 ] &&
+        [ "$(grep -c ' exit code: 0$' "$W/shared.log")" -eq 20 ]
+}
+
+closed_standard_output() {
+    fresh
+    # The reader is gone before the first line is printed.
+    (
+        cd "$W" || exit 9
+        env -u DISPLAY HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp" \
+            "$EXE" --install all --log run.log 2>"$W/err" | (exec 0<&-)
+        exit "${PIPESTATUS[0]}"
+    )
+    rc=$?
+    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/Fernwick4.clap" ] &&
+        grep -q " Installed AAX in $W/home/.aax$" "$W/run.log" && grep -q " exit code: 0$" "$W/run.log"
+}
+
 no_x_connection() {
     command -v strace >/dev/null || { echo "     (strace missing: not checked)" >&2; return 0; }
     fresh
@@ -159,6 +192,8 @@ check "a folder that cannot be created" folder_cannot_be_created
 check "a leftover staging path is recovered first" leftover_staging_is_recovered
 check "a usage error exits 2 and changes nothing" usage_error_changes_nothing
 check "help and version" help_and_version
+check "twenty runs share one log" runs_share_one_log
+check "a closed standard output" closed_standard_output
 check "no connection to an X server" no_x_connection
 
 echo "$passed passed, $failed failed"
