@@ -9,6 +9,8 @@
 
 #include "installer/core/ProductInfo.h"
 
+#include <unordered_set>
+
 namespace InstallEngine
 {
 static juce::File siblingWithSuffix (const juce::File& bundle, const char* suffix)
@@ -81,9 +83,9 @@ namespace
 
     Failure extractToStaging (const Archive& archive, const juce::File& staging, StagedTree& staged)
     {
-        // One private heap copy of the archive at a time, released when this returns.
-        const juce::MemoryBlock copy (archive.data, archive.size);
-        const ZipCatalog catalog (copy.getData(), copy.getSize());
+        // Read where the bytes lie, with no copy: an archive of any size costs
+        // little memory, the more so as the pages extracted are given back.
+        const ZipCatalog catalog (archive.data, archive.size, archive.mappedFromFile);
 
         if (! catalog.isValid() || catalog.getEntries().empty() || catalog.hasCollidingNames())
             return Failure::damagedArchive;
@@ -105,6 +107,9 @@ namespace
                 return Failure::damagedArchive;
         }
 
+        // The folders already listed, by path: a lookup per entry that does not grow with the tree.
+        std::unordered_set<juce::String> listed;
+
         for (const auto& entry : catalog.getEntries())
         {
             auto levels = ZipCatalog::splitEntryPath (entry.name);
@@ -113,7 +118,7 @@ namespace
 
             // Folders are created on the way; each is synced once, after its files.
             for (auto folder = entry.isDirectory ? target : target.getParentDirectory();
-                 folder.isAChildOf (staging.getParentDirectory()) && ! staged.folders.contains (folder);
+                 folder.isAChildOf (staging.getParentDirectory()) && listed.insert (folder.getFullPathName()).second;
                  folder = folder.getParentDirectory())
             {
                 staged.folders.add (folder);

@@ -22,6 +22,7 @@ struct Archive
 {
     const void* data = nullptr;
     size_t size = 0;
+    bool mappedFromFile = false; ///< a read-only view of a file (the executable's data): pages read may be given back
 };
 
 /** Why a format could not be installed or removed. */
@@ -100,7 +101,7 @@ struct PassResult
     bool uninstall = false;
     juce::Array<int> failedFormats; ///< in format order
     std::array<Failure, PluginFormat::count> failures {}; ///< why each failed format failed; none for the others
-    juce::Array<int> doneFormats;                         ///< installed or removed, in format order
+    juce::Array<int> doneFormats; ///< installed or removed, in format order
 
     bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 
