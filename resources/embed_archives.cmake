@@ -54,7 +54,7 @@ foreach (name IN LISTS names)
         "         \"\\t.byte 0\\n\" // a terminating zero, as BinaryData's arrays have\n"
         "         QF_ARCHIVE_SIZE (\"${symbol}\")\n"
         "         \"\\t.ascii \\\"sha256 ${digest}\\\"\\n\"\n"
-        "         \"\\t.previous\\n\");\n"
+        "         QF_ARCHIVE_END);\n"
         "extern \"C\" const char ${symbol}[] __asm__ (\"${symbol}\");\n"
         "const char* BinaryData::${name} = ${symbol};\n\n")
 endforeach ()
@@ -63,15 +63,19 @@ string (APPEND header "} // namespace BinaryData\n")
 
 # Read-only data on both targets; ELF also gets the symbols' type and size,
 # so tools that list symbols show the archives as objects of their real size.
+# PE's assembler has no .previous: the compiler is in .text before top-level
+# assembly, so that is where each block returns.
 set (prologue
     "#if defined(_WIN32)\n"
     " #define QF_ARCHIVE_SECTION \".rdata,\\\"dr\\\"\"\n"
     " #define QF_ARCHIVE_TYPE(s)\n"
     " #define QF_ARCHIVE_SIZE(s)\n"
+    " #define QF_ARCHIVE_END \"\\t.text\\n\"\n"
     "#else\n"
     " #define QF_ARCHIVE_SECTION \".rodata.qf_archives,\\\"a\\\"\"\n"
     " #define QF_ARCHIVE_TYPE(s) \"\\t.type \" s \", %object\\n\"\n"
     " #define QF_ARCHIVE_SIZE(s) \"\\t.size \" s \", . - \" s \"\\n\"\n"
+    " #define QF_ARCHIVE_END \"\\t.previous\\n\"\n"
     "#endif\n\n")
 string (REPLACE ";" "" prologue "${prologue}")
 
