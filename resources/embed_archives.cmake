@@ -1,4 +1,5 @@
-# Writes BinaryArchives.h and BinaryArchives.cpp: the plug-in archives as
+# Writes BinaryArchives.h and a BinaryArchive_<name>.cpp for each of the
+# plug-in archives: the archives as
 # BinaryData::<name>_zip and BinaryData::<name>_zipSize, as juceaide would
 # name them, but with the bytes pulled in by the assembler's .incbin instead
 # of a C++ array. The compiler then never parses the archive, so its memory
@@ -17,7 +18,24 @@ endif ()
 string (REPLACE "," ";" names "${NAMES}")
 
 set (header "// Made by resources/embed_archives.cmake from the product's archives.\n#pragma once\n\nnamespace BinaryData\n{\n")
-set (source "#include \"BinaryArchives.h\"\n\n")
+
+# Read-only data on both targets; ELF also gets the symbols' type and size,
+# so tools that list symbols show the archives as objects of their real size.
+# PE's assembler has no .previous: the compiler is in .text before top-level
+# assembly, so that is where each block returns.
+set (prologue
+    "#if defined(_WIN32)\n"
+    " #define QF_ARCHIVE_SECTION \".rdata,\\\"dr\\\"\"\n"
+    " #define QF_ARCHIVE_TYPE(s)\n"
+    " #define QF_ARCHIVE_SIZE(s)\n"
+    " #define QF_ARCHIVE_END \"\\t.text\\n\"\n"
+    "#else\n"
+    " #define QF_ARCHIVE_SECTION \".rodata.qf_archives,\\\"a\\\"\"\n"
+    " #define QF_ARCHIVE_TYPE(s) \"\\t.type \" s \", %object\\n\"\n"
+    " #define QF_ARCHIVE_SIZE(s) \"\\t.size \" s \", . - \" s \"\\n\"\n"
+    " #define QF_ARCHIVE_END \"\\t.previous\\n\"\n"
+    "#endif\n\n")
+string (REPLACE ";" "" prologue "${prologue}")
 
 foreach (name IN LISTS names)
     set (path "${${name}}")
@@ -42,7 +60,7 @@ foreach (name IN LISTS names)
 
     set (symbol "qf_embedded_${name}")
     string (APPEND header "    extern const char* ${name};\n    const int ${name}Size = ${size};\n\n")
-    string (APPEND source
+    string (CONCAT source
         "// ${path}\n"
         "// sha256 ${digest}\n"
         "__asm__ (\"\\t.section \" QF_ARCHIVE_SECTION \"\\n\"\n"
@@ -56,28 +74,15 @@ foreach (name IN LISTS names)
         "         \"\\t.ascii \\\"sha256 ${digest}\\\"\\n\"\n"
         "         QF_ARCHIVE_END);\n"
         "extern \"C\" const char ${symbol}[] __asm__ (\"${symbol}\");\n"
-        "const char* BinaryData::${name} = ${symbol};\n\n")
+        "const char* BinaryData::${name} = ${symbol};\n")
+
+    # One source per archive: the assembler holds the whole archive while it
+    # works, so its memory is the largest archive's size, not the product's.
+    file (WRITE "${OUTPUT_DIR}/BinaryArchive_${name}.cpp"
+        "// Made by resources/embed_archives.cmake from the product's archives.\n${prologue}#include \"BinaryArchives.h\"\n\n${source}")
 endforeach ()
 
 string (APPEND header "} // namespace BinaryData\n")
 
-# Read-only data on both targets; ELF also gets the symbols' type and size,
-# so tools that list symbols show the archives as objects of their real size.
-# PE's assembler has no .previous: the compiler is in .text before top-level
-# assembly, so that is where each block returns.
-set (prologue
-    "#if defined(_WIN32)\n"
-    " #define QF_ARCHIVE_SECTION \".rdata,\\\"dr\\\"\"\n"
-    " #define QF_ARCHIVE_TYPE(s)\n"
-    " #define QF_ARCHIVE_SIZE(s)\n"
-    " #define QF_ARCHIVE_END \"\\t.text\\n\"\n"
-    "#else\n"
-    " #define QF_ARCHIVE_SECTION \".rodata.qf_archives,\\\"a\\\"\"\n"
-    " #define QF_ARCHIVE_TYPE(s) \"\\t.type \" s \", %object\\n\"\n"
-    " #define QF_ARCHIVE_SIZE(s) \"\\t.size \" s \", . - \" s \"\\n\"\n"
-    " #define QF_ARCHIVE_END \"\\t.previous\\n\"\n"
-    "#endif\n\n")
-string (REPLACE ";" "" prologue "${prologue}")
 
 file (WRITE "${OUTPUT_DIR}/BinaryArchives.h" "${header}")
-file (WRITE "${OUTPUT_DIR}/BinaryArchives.cpp" "// Made by resources/embed_archives.cmake from the product's archives.\n${prologue}${source}")
