@@ -1,13 +1,14 @@
 /* The floor of a durable install, for the whole-process benchmark: a plain C
    loop that does the installer's durable work and nothing else. For each
    archive (mapped, read in place) every entry is inflated with zlib into a
-   staging folder, each file synced as it is closed, then every folder; the
+   staging folder, its CRC-32 checked as the installer checks it, each file
+   synced as it is closed, then every folder; the
    staging folder replaces the bundle by rename (an old bundle first moved
    aside), the destination synced, and the old copy deleted.
 
      qf_durable_floor FOLDER ZIP [FOLDER ZIP ...]
 
-   No checks beyond zlib's and the sizes: it is a yardstick, not an installer. */
+   No other checks: it is a yardstick, not an installer. */
 
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -119,7 +120,7 @@ static int install (const char* destination, const char* zipPath)
 
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t method = le16 (central + 10), compressed = le32 (central + 20), nameLength = le16 (central + 28);
+        const uint32_t method = le16 (central + 10), expectedCrc = le32 (central + 16), compressed = le32 (central + 20), nameLength = le16 (central + 28);
         const unsigned char* local = zip + le32 (central + 42);
         const unsigned char* data = local + 30 + le16 (local + 26) + le16 (local + 28);
         const char* name = (const char*) central + 46;
@@ -155,9 +156,11 @@ static int install (const char* destination, const char* zipPath)
             return 0;
 
         int ok = 1;
+        uLong crc = crc32 (0L, Z_NULL, 0);
 
         if (method == 0)
         {
+            crc = crc32 (crc, data, compressed);
             ok = write (out, data, compressed) == (ssize_t) compressed;
         }
         else
@@ -175,13 +178,14 @@ static int install (const char* destination, const char* zipPath)
                 stream.avail_out = sizeof buffer;
                 status = inflate (&stream, Z_NO_FLUSH);
                 const size_t got = sizeof buffer - stream.avail_out;
+                crc = crc32 (crc, buffer, (uInt) got);
                 ok = (status == Z_OK || status == Z_STREAM_END) && write (out, buffer, got) == (ssize_t) got;
             }
 
             inflateEnd (&stream);
         }
 
-        ok = ok && fsync (out) == 0;
+        ok = ok && crc == expectedCrc && fsync (out) == 0;
         close (out);
 
         if (! ok)
