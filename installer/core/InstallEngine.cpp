@@ -11,6 +11,8 @@
 
 #include "installer/core/ProductInfo.h"
 
+#include <unordered_set>
+
 namespace InstallEngine
 {
 static juce::File siblingWithSuffix (const juce::File& bundle, const char* suffix)
@@ -122,9 +124,9 @@ namespace
 
     Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, StagedTree& staged)
     {
-        // One private heap copy of the archive at a time, released when this returns.
-        const juce::MemoryBlock copy (archive.data, archive.size);
-        const ZipCatalog catalog (copy.getData(), copy.getSize());
+        // Read where the bytes lie, with no copy: an archive of any size costs
+        // little memory, the more so as the pages extracted are given back.
+        const ZipCatalog catalog (archive.data, archive.size, archive.mappedFromFile);
 
         if (! catalog.isValid() || catalog.getEntries().empty() || catalog.hasCollidingNames())
             return Failure::damagedArchive;
@@ -172,6 +174,9 @@ namespace
 
         staged.folders.add ({});
 
+        // The folders already listed: a lookup per entry that does not grow with the tree.
+        std::unordered_set<juce::String> listed;
+
         for (const auto& entry : catalog.getEntries())
         {
             auto levels = ZipCatalog::splitEntryPath (entry.name);
@@ -187,7 +192,8 @@ namespace
                 folderLevels.remove (folderLevels.size() - 1);
 
             for (int depth = 1; depth <= folderLevels.size(); ++depth)
-                staged.folders.addIfNotAlreadyThere (juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"));
+                if (auto path = juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"); listed.insert (path).second)
+                    staged.folders.add (std::move (path));
 
             if (folderLevels.size() > 0)
                 if (const auto failure = failureOf (folder.createFolder (folderLevels.joinIntoString ("/")), Failure::writeFailed); failure != Failure::none)
