@@ -127,6 +127,7 @@ void qf_installerApplication::MainWindow::resized()
     }
     else if (! clientConstrainer.isResizing() && ! isFullScreen() && ! isMinimised())
     {
+        pointerAtLastLook = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
         startTimer (settleDelayMs);
     }
 }
@@ -139,8 +140,14 @@ bool qf_installerApplication::MainWindow::clientIsSettled() const
 
 void qf_installerApplication::MainWindow::timerCallback()
 {
-    // The frame may still be held; its drag ends with the button.
-    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    // The frame may still be held; its drag ends with the button, or at least
+    // the pointer rests. (Under Wine a window manager's drag shows neither
+    // button nor motion events, only the pointer's place.)
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    const auto pointerMoved = pointer != pointerAtLastLook;
+    pointerAtLastLook = pointer;
+
+    if (pointerMoved || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
         return;
 
     stopTimer();
@@ -148,7 +155,11 @@ void qf_installerApplication::MainWindow::timerCallback()
     if (clientIsSettled() || isFullScreen() || isMinimised())
         return;
 
-    setBounds (clientConstrainer.settledClientBounds (getBounds(), lastSquareBounds));
+    const auto from = getBounds();
+    const auto against = from == settledFrom ? settledAgainst : lastSquareBounds;
+    settledFrom = from;
+    settledAgainst = against;
+    setBounds (clientConstrainer.settledClientBounds (from, against));
 }
 
 juce::BorderSize<int> qf_installerApplication::MainWindow::getContentComponentBorder()

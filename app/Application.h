@@ -69,6 +69,16 @@ public:
         // since then tells which side leads when the window settles.
         juce::Rectangle<int> lastSquareBounds;
 
+        // The last settle: the bounds it started from and the square it compared
+        // with. A window manager that still held its frame hands the same bounds
+        // back once the drag ends; that settles again the same way, not against
+        // the square the settle itself asked for.
+        juce::Rectangle<int> settledFrom, settledAgainst;
+
+        // Where the pointer was at the last look: a moving pointer may be
+        // dragging a frame the program cannot see held.
+        juce::Point<float> pointerAtLastLook;
+
         /** A resize corner that draws nothing: the screen paints its grip dots there. */
         struct ResizeCorner : public juce::ResizableCornerComponent
         {
