@@ -148,7 +148,7 @@ void panel_settings::chooseFolder (int row)
                                                          juce::String(),
                                                          true,
                                                          false,
-                                                         nullptr);
+                                                         this);
 
     folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                                 [this, row] (const juce::FileChooser& chooser)

@@ -13,6 +13,8 @@
 #   - no run connects to an X server (checked with strace when present);
 #   - twenty runs at once on one --log keep every line of every run;
 #   - a standard output closed by the reader neither stops the run nor its log.
+#   - with no arguments and no usable display, the window build says so in
+#     one line on standard error, exits 1 and writes nothing.
 #
 # Usage: cli_unattended.sh QF_INSTALLER OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -184,6 +186,25 @@ no_x_connection() {
     [ "$rc" -eq 0 ] && ! grep -q "X11-unix\|:6000" "$W/strace.log"
 }
 
+#==============================================================================
+# No arguments and no display: one line, exit 1, nothing written. DISPLAY
+# unset falls back to :0, so that case runs only where :0 has no server.
+NO_WINDOW_LINE="qf_installer: cannot open a window (no display); to install without one, run qf_installer --install all, or see qf_installer --help"
+
+no_window_without_display() {
+    local display
+    for display in "not a display" :9999 -; do
+        [ "$display" = - ] && [ -e /tmp/.X11-unix/X0 ] && continue
+        fresh
+        local before
+        before=$(find "$W" | sort)
+        qf "$display"
+        [ "$rc" -eq 1 ] && [ ! -s "$W/out" ] && diff <(echo "$NO_WINDOW_LINE") "$W/err" >&2 &&
+            [ "$(find "$W" -path "$W/out" -o -path "$W/err" -o -print | sort)" = "$before" ] ||
+            { echo "     DISPLAY=$display: exit $rc" >&2; return 1; }
+    done
+}
+
 check "install all with DISPLAY unset" install_all
 check "list after an install, DISPLAY naming no server" list_after_install
 check "list writes nothing" list_writes_nothing
@@ -195,6 +216,7 @@ check "help and version" help_and_version
 check "twenty runs share one log" runs_share_one_log
 check "a closed standard output" closed_standard_output
 check "no connection to an X server" no_x_connection
+check "no window without a display: one line, exit 1, nothing written" no_window_without_display
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
