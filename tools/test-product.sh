@@ -157,14 +157,21 @@ else
 fi
 
 # --- Wrong archives. Each case rewrites one of Foo_Bar's good archives and
-# names the words the refusal must contain.
+# names the words the refusal must contain ("accepted": the check must pass).
+# version(data, ms, ls) sets a plug-in file's fixed file version.
 refuse() {
     local label=$1 format=$2 expected=$3 script=$4
     mkdir -p "$work/case"
     cp "$product"/{vst3,clap,aax}.zip "$work/case/"
-    "$py" - "$work/case/$format.zip" <<PY
-import sys, zipfile
-path = sys.argv[1]
+    "$py" - "$work/case/$format.zip" "$root/tests/fixtures/pe" <<PY
+import os, struct, sys, zipfile
+path, fixtures = sys.argv[1:]
+def version(data, ms, ls):
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    return data[:at + 8] + struct.pack("<II", ms, ls) + data[at + 16:]
+def plugin(entries, change):
+    return [(n, change(d) if n.endswith(("x86_64-win\\Foo Bar.vst3", "Foo Bar.clap", "x64\\Foo Bar.aaxplugin")) else d)
+            for n, d in entries]
 with zipfile.ZipFile(path) as z:
     entries = [(i.filename, z.read(i)) for i in z.infolist()]
 $script
@@ -172,9 +179,15 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for name, data in entries:
         z.writestr(name, data)
 PY
-    if "$py" "$root/resources/check_archives.py" --product Foo_Bar \
+    if "$py" "$root/resources/check_archives.py" --product Foo_Bar --version 1.0.3 \
         --vst3 "$work/case/vst3.zip" --clap "$work/case/clap.zip" --aax "$work/case/aax.zip" >"$work/case.log" 2>&1; then
-        fail "the check accepted $label"
+        if [ "$expected" = accepted ]; then
+            pass "the check accepts $label"
+        else
+            fail "the check accepted $label"
+        fi
+    elif [ "$expected" = accepted ]; then
+        fail "the check refused $label: $(cat "$work/case.log")"
     elif grep -qF -- "$expected" "$work/case.log"; then
         pass "the check refuses $label: $(cat "$work/case.log")"
     else
@@ -195,8 +208,20 @@ refuse "an absolute entry" aax "is an absolute path" \
     'entries.append(("\\Windows\\evil.dll", b"x"))'
 refuse "a duplicate entry" vst3 "duplicates" \
     'entries.append((entries[1][0].upper(), b"x"))'
+refuse "a VST3 plug-in file of 1.0.2" vst3 \
+    "entry 'Foo Bar.vst3\\Contents\\x86_64-win\\Foo Bar.vst3' carries version 1.0.2.0; the product version is 1.0.3" \
+    'entries = plugin(entries, lambda d: version(d, 0x10000, 0x20000))'
+refuse "an AAX plug-in file of 1.1.3" aax "carries version 1.1.3.0; the product version is 1.0.3" \
+    'entries = plugin(entries, lambda d: version(d, 0x10001, 0x30000))'
+refuse "a CLAP plug-in with no version resource" clap \
+    "entry 'Foo Bar.clap' has no version resource; the installer reads the product version 1.0.3 there" \
+    'entries = plugin(entries, lambda d: open(os.path.join(fixtures, "no_version.dll"), "rb").read())'
+refuse "a CLAP plug-in that is no PE file" clap "entry 'Foo Bar.clap' has no version resource" \
+    'entries = plugin(entries, lambda d: b"MZ" + bytes(200))'
+refuse "a build number after the product's version (1.0.3.17)" vst3 accepted \
+    'entries = plugin(entries, lambda d: version(d, 0x10000, 0x30011))'
 mkdir -p "$work/case" && printf 'not a zip' >"$work/case/clap.zip"
-if "$py" "$root/resources/check_archives.py" --product Foo_Bar --vst3 "$product/vst3.zip" \
+if "$py" "$root/resources/check_archives.py" --product Foo_Bar --version 1.0.3 --vst3 "$product/vst3.zip" \
     --clap "$work/case/clap.zip" --aax "$product/aax.zip" >"$work/case.log" 2>&1; then
     fail "the check accepted a file that is no zip"
 elif grep -qF "not a readable zip archive" "$work/case.log"; then
@@ -204,6 +229,32 @@ elif grep -qF "not a readable zip archive" "$work/case.log"; then
 else
     fail "the check refused a file that is no zip without saying so: $(cat "$work/case.log")"
 fi
+
+# --- Texts that are not UTF-8. Each case writes one file of Foo_Bar's from
+# Python bytes; the refusal names the file and the first wrong byte's offset.
+text_case() {
+    local label=$1 file=$2 bytes=$3 expected=$4
+    rm -rf "$work/texts" && mkdir -p "$work/texts" && cp "$product"/* "$work/texts/"
+    "$py" -c "import sys; open(sys.argv[1], 'wb').write($bytes)" "$work/texts/$file"
+    if "$py" "$root/resources/check_texts.py" "$work/texts/product.cmake" "$work/texts/licence.txt" \
+        "$work/texts/CHANGELOG.md" >"$work/texts.log" 2>&1; then
+        [ "$expected" = accepted ] && pass "the text check accepts $label" || fail "the text check accepted $label"
+    elif [ "$expected" = accepted ]; then
+        fail "the text check refused $label: $(cat "$work/texts.log")"
+    elif grep -qF -- "$expected" "$work/texts.log"; then
+        pass "the text check refuses $label: $(cat "$work/texts.log")"
+    else
+        fail "the text check refused $label without saying '$expected': $(cat "$work/texts.log")"
+    fi
+}
+text_case "a Latin-1 licence" licence.txt '"Voil\u00e0: that is J\u00fcrgen\n".encode("latin-1")' \
+    "$work/texts/licence.txt is not UTF-8: byte offset 4 (line 1) holds 0xE0"
+text_case "a Latin-1 maker name" product.cmake \
+    'open(sys.argv[1], "rb").read() + "\nset (QF_MAKER_NAME \"Ostrander & S\u00f6hne\")\n".encode("cp1252")' \
+    "$work/texts/product.cmake is not UTF-8"
+text_case "release notes cut inside a letter" CHANGELOG.md '"# Notes\n\n- Gr\u00fc\u00dfe".encode()[:-2]' \
+    "CHANGELOG.md is not UTF-8: byte offset 15 (line 3) holds 0xC3"
+text_case "UTF-8 texts with accents and CJK" licence.txt '"Voil\u00e0, J\u00fcrgen, Gr\u00fc\u00dfe, \u97f3\u697d\n".encode()' accepted
 
 # The whole road once: a product folder whose VST3 archive is rooted at
 # "Foo_Bar.vst3" configures, and its build stops at the check with the message.
@@ -230,6 +281,19 @@ elif grep -qF -- "$expected" "$work/wrong.log"; then
 else
     grep -E "qf_installer|rror" "$work/wrong.log"
     fail "the build failed on the wrong archive without the expected message"
+fi
+
+# And the text check in a whole configure: a Latin-1 licence stops it.
+latin="$out/latin-product"
+rm -rf "$latin" && mkdir -p "$latin" && cp "$product"/* "$latin/"
+printf 'Gr\xfc\xdfe aus K\xf6ln.\n' >"$latin/licence.txt"
+if cmake -S "$root" -B "$out/latin-build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=OFF -DQF_PRODUCT_DIR="$latin" >"$work/latin.log" 2>&1; then
+    fail "the configure accepted a Latin-1 licence"
+elif grep -qF "$latin/licence.txt is not UTF-8: byte offset 2 (line 1) holds 0xFC" "$work/latin.log"; then
+    pass "the configure refuses a Latin-1 licence: $(grep -F "not UTF-8" "$work/latin.log")"
+else
+    cat "$work/latin.log"
+    fail "the configure failed on a Latin-1 licence without naming its file and offset"
 fi
 
 finish
