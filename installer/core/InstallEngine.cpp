@@ -8,6 +8,7 @@
 #include "platform/WritableTree.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 
 namespace InstallEngine
 {
@@ -68,7 +69,7 @@ juce::File getLockFile (const juce::File& bundle)
         path = path.toLowerCase();
 
     const auto hash = juce::String::toHexString ((juce::int64) path.hashCode64()).paddedLeft ('0', 16);
-    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName).getChildFile ("install-" + hash + ".lock");
+    return getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("install-" + hash + ".lock");
 }
 
 namespace
