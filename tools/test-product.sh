@@ -121,20 +121,25 @@ else
 fi
 
 # --- A maker's road: bundle folders as a plug-in build leaves them, named with
-# the underscore, packed by make_archives.py into the very archives above.
+# the underscore, their files dated as the archives' entries are, packed by
+# make_archives.py into the very archives above (pack keeps the files' times).
 "$py" - "$product" "$work/bundles" <<'PY'
-import os, sys, zipfile
+import os, sys, time, zipfile
 product, bundles = sys.argv[1:]
+dated = []
 for fmt in ("vst3", "clap", "aax"):
     with zipfile.ZipFile(os.path.join(product, fmt + ".zip")) as z:
         for info in z.infolist():
             name = os.path.join(bundles, *info.filename.replace("Foo Bar", "Foo_Bar").split("\\"))
+            dated.append((name.rstrip(os.sep), time.mktime(info.date_time + (0, 0, -1))))
             if info.filename.endswith("\\"):
                 os.makedirs(name, exist_ok=True)
                 continue
             os.makedirs(os.path.dirname(name), exist_ok=True)
             with open(name, "wb") as f:
                 f.write(z.read(info))
+for name, when in reversed(dated):
+    os.utime(name, (when, when))
 PY
 b="$work/bundles"
 if "$py" "$root/tools/make_archives.py" pack --product Foo_Bar --version 1.0.3 --vst3 "$b/Foo_Bar.vst3" \
@@ -146,15 +151,78 @@ else
     cat "$work/pack.log"
     fail "make_archives.py pack did not write the same archives from the bundle folders"
 fi
-if "$py" "$root/tools/make_archives.py" pack --product Foo_Bar --version 1.0.4 --vst3 "$b/Foo_Bar.vst3" \
-    --clap "$b/Foo_Bar.clap" --aax "$b/Foo_Bar.aaxplugin" --out "$work/packed" >"$work/pack.log" 2>&1; then
-    fail "make_archives.py pack accepted plug-in files of 1.0.3.0 for the version 1.0.4"
-elif grep -qF "carries version 1.0.3.0; the product version is 1.0.4" "$work/pack.log"; then
-    pass "make_archives.py pack refuses plug-in files of another version"
-else
-    cat "$work/pack.log"
-    fail "make_archives.py pack refused the wrong version without saying so"
-fi
+
+# pack's table: a version, what to do to the bundles first (Python, with b the
+# bundles' folder and version(path, a, b, c, d) setting a plug-in's version),
+# and "packed" or the words of the refusal. A packed case must hold the
+# bundles' names and times as they are, and pass the build's archive check.
+pack_case() {
+    local label=$1 version=$2 script=$3 expected=$4
+    rm -rf "$work/pack-case" && cp -a "$b" "$work/pack-case"
+    "$py" - "$work/pack-case" <<PY
+import os, struct, sys, time
+b = sys.argv[1]
+def version(path, *fields):
+    data = open(path, "rb").read()
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    fixed = struct.pack("<II", (fields[0] << 16) | fields[1], (fields[2] << 16) | fields[3])
+    open(path, "wb").write(data[:at + 8] + fixed + data[at + 16:])
+$script
+PY
+    local c="$work/pack-case"
+    if "$py" "$root/tools/make_archives.py" pack --product Foo_Bar --version "$version" --vst3 "$c/Foo_Bar.vst3" \
+        --clap "$c/Foo_Bar.clap" --aax "$c/Foo_Bar.aaxplugin" --out "$work/pack-out" >"$work/pack.log" 2>&1; then
+        if [ "$expected" != packed ]; then
+            fail "make_archives.py pack accepted $label"
+        elif ! "$py" - "$c" "$work/pack-out" >>"$work/pack.log" 2>&1 <<'PY'
+import os, sys, time, zipfile
+c, out = sys.argv[1:]
+with zipfile.ZipFile(os.path.join(out, "vst3.zip")) as z:
+    for info in z.infolist():
+        parts = info.filename.split("\\")
+        if info.filename.endswith("\\") or parts[-1].endswith(".vst3"):
+            continue
+        source = os.path.join(c, "Foo_Bar.vst3", *parts[1:])
+        assert os.path.isfile(source), f"no source file for the entry {info.filename!r}"
+        wanted = time.localtime(os.stat(source).st_mtime)[:6]
+        wanted = wanted[:5] + (wanted[5] // 2 * 2,)
+        assert info.date_time == wanted, f"{info.filename!r} dated {info.date_time}, its file {wanted}"
+        assert info.filename.isascii() or info.flag_bits & 0x800, f"{info.filename!r} lacks the UTF-8 flag"
+PY
+        then
+            cat "$work/pack.log"
+            fail "make_archives.py pack packed $label, but not as the files are"
+        elif "$py" "$root/resources/check_archives.py" --product Foo_Bar --version "$version" --vst3 "$work/pack-out/vst3.zip" \
+            --clap "$work/pack-out/clap.zip" --aax "$work/pack-out/aax.zip" >>"$work/pack.log" 2>&1; then
+            pass "make_archives.py pack packs $label"
+        else
+            cat "$work/pack.log"
+            fail "make_archives.py pack packed $label into archives the build refuses"
+        fi
+    elif [ "$expected" = packed ]; then
+        cat "$work/pack.log"
+        fail "make_archives.py pack refused $label"
+    elif grep -qF -- "$expected" "$work/pack.log"; then
+        pass "make_archives.py pack refuses $label: $(tail -n 1 "$work/pack.log")"
+    else
+        cat "$work/pack.log"
+        fail "make_archives.py pack refused $label without saying '$expected'"
+    fi
+}
+plugins='for p in ("Foo_Bar.vst3/Contents/x86_64-win/Foo_Bar.vst3", "Foo_Bar.clap", "Foo_Bar.aaxplugin/Contents/x64/Foo_Bar.aaxplugin"): version(os.path.join(b, p), 1, 0, 3, 7)'
+pack_case "plug-in files of another version" 1.0.4 "" "carries version 1.0.3.0; the product version is 1.0.4"
+pack_case "a build number given and carried (1.0.3.7)" 1.0.3.7 "$plugins" packed
+pack_case "a build number the plug-ins do not carry" 1.0.3.7 "" "carries version 1.0.3.0; the product version is 1.0.3.7"
+pack_case "plug-ins with a build number for X.Y.Z" 1.0.3 "$plugins" packed
+pack_case "a version field above 65535" 1.70000.3 "" "has a field above 65535"
+pack_case "five version fields" 1.0.3.0.1 "" "is not X.Y.Z or X.Y.Z.B"
+pack_case "a preset named with accents and CJK, and the files' own times" 1.0.3 '
+d = os.path.join(b, "Foo_Bar.vst3", "Contents", "Resources", "Presets")
+os.makedirs(d)
+for name, when in (("Café Pad.vstpreset", 1700000000), ("音色 1.vstpreset", 1600000001)):
+    open(os.path.join(d, name), "wb").write(b"preset")
+    os.utime(os.path.join(d, name), (when, when))
+os.utime(os.path.join(b, "Foo_Bar.vst3", "desktop.ini"), (1500000000, 1500000000))' packed
 
 # --- Wrong archives. Each case rewrites one of Foo_Bar's good archives and
 # names the words the refusal must contain ("accepted": the check must pass).
