@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# The rebuild for another product, as a maker makes it: generates the product
-# "Foo_Bar" 1.0.3 (its description, three small archives of stand-in binaries
-# carrying 1.0.3.0, its own release notes, licence and logo), configures and
-# builds a second installer with it in build-product/, and runs the unit and
-# render tests and one unattended install there. Then it shows that the build refuses wrong archives:
-# the check on its own for a table of wrong layouts, and one whole configure
-# and build with an archive rooted at "Foo_Bar.vst3".
+# The rebuild for another product, as a maker makes it.
+#
+#   tools/test-product.sh DIR   builds an installer for the product folder DIR
+#       (its product.cmake, archives, release notes, licence and logo) in
+#       build-product-<folder name>/ and runs every unit, render, command-line
+#       and window test against it, and one unattended install; the tests that
+#       pin the demo product's own data skip themselves and are counted as
+#       skipped.
+#   tools/test-product.sh       the same for the product "Foo_Bar" 1.0.3, which
+#       it generates (three small archives of stand-in binaries carrying
+#       1.0.3.0, its own LF-ended release notes, licence and logo) in
+#       build-product/; then it shows that the build refuses what would reach
+#       users wrong: tables of wrong archives, wrong versions and texts that
+#       are not UTF-8 for the checks on their own, one whole configure and
+#       build for each kind, make_archives.py pack's cases, and the version
+#       block read back for makers' names beyond ASCII.
 # Ends with "N passed, N failed" like the other stages.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${QF_JOBS:-$(nproc)}
 py=/usr/bin/python3
-out="$root/build-product"
-product="$out/Foo_Bar"
 passed=0
 failed=0
+skipped=0
 
 pass() {
     echo "ok: $1"
@@ -25,6 +33,7 @@ fail() {
     failed=$((failed + 1))
 }
 finish() {
+    echo "-- $skipped of the tests above skipped themselves (they pin the demo product's data)"
     echo "product stage: $passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     exit
@@ -32,8 +41,21 @@ finish() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out" "$product"
 
+if [ $# -gt 0 ]; then
+    [ -f "$1/product.cmake" ] || { echo "test-product.sh: $1 holds no product.cmake" >&2; exit 2; }
+    product=$(cd "$1" && pwd)
+    out="$root/build-product-$(basename "$product")"
+    own=1
+else
+    out="$root/build-product"
+    product="$out/Foo_Bar"
+    own=0
+fi
+mkdir -p "$out"
+
+if [ "$own" -eq 0 ]; then
+mkdir -p "$product"
 # --- The product, generated into a temporary folder and copied over the
 # previous run's files only where they differ, so that a rerun rebuilds
 # nothing it need not.
@@ -53,9 +75,13 @@ set (QF_SUPPORT_EMAIL "help@example.org")
 set (QF_LICENCE_FILE "licence.txt")
 set (QF_LOGO_FILE "brightmoor_logo.svg")
 CMAKE
-printf '%s\r\n' "# Foo Bar — Changelog" "" "## v1.0.3" "" \
-    "- **Fix:** the filter no longer clicks when its cut-off is automated" \
-    "- Presets load twice as fast" "- *New:* a dark theme" >"$fresh/CHANGELOG.md"
+# LF line ends, and long enough to scroll in its panel as the demo's notes do.
+{
+    printf '%s\n' "# Foo Bar — Changelog" "" "## v1.0.3" "" \
+        "- **Fix:** the filter no longer clicks when its cut-off is automated" \
+        "- Presets load twice as fast" "- *New:* a dark theme"
+    for i in $(seq 1 30); do printf -- '- **Fix:** preset %d keeps its name when saved twice\n' "$i"; done
+} >"$fresh/CHANGELOG.md"
 printf '%s\n' "FOO BAR LICENCE. By installing Foo Bar you accept these terms." "" \
     "1. You may install it on the computers you use. \"Foo Bar\" is a mark of Brightmoor Audio." >"$fresh/licence.txt"
 cat >"$fresh/brightmoor_logo.svg" <<'SVG'
@@ -71,34 +97,71 @@ for file in "$fresh"/*; do
     cmp -s "$file" "$product/$(basename "$file")" || cp "$file" "$product/"
 done
 
-# --- The Foo_Bar build.
-echo "-- building for Foo_Bar 1.0.3 in $out"
+fi
+
+# The product's names, as its description gives them.
+cat >"$work/read.cmake" <<'CMAKE'
+include ("${PRODUCT_FILE}")
+foreach (name QF_PRODUCT_NAME QF_PRODUCT_VERSION QF_MAKER_NAME QF_MAKER_FOLDER)
+    execute_process (COMMAND "${CMAKE_COMMAND}" -E echo "${name}=${${name}}")
+endforeach ()
+CMAKE
+while IFS='=' read -r key value; do
+    case $key in
+        QF_PRODUCT_NAME) name=$value ;;
+        QF_PRODUCT_VERSION) version=$value ;;
+        QF_MAKER_NAME) maker=$value ;;
+        QF_MAKER_FOLDER) maker_folder=$value ;;
+    esac
+done < <(cmake -DPRODUCT_FILE="$product/product.cmake" -P "$work/read.cmake")
+spaced=${name//_/ }
+
+# --- The product's build.
+echo "-- building for $name $version by $maker in $out"
 source "$root/tools/compiler-cache.sh"
 if ! { cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON -DQF_PRODUCT_DIR="$product" "${launcher[@]}" &&
        cmake --build "$out" -j"$jobs" --target qf_installer unit_tests render_tests; } >"$work/build.log" 2>&1; then
     grep -E -B2 -A8 "error|Error" "$work/build.log" | head -n 80
-    fail "the Foo_Bar build failed"
+    fail "the $name build failed"
     finish
 fi
-pass "the Foo_Bar build"
+pass "the $name build"
 grep -E "warning:" "$work/build.log" | sort -u
 
 # The unit and render tests, all of them: those that pin the demo product's own
-# data skip themselves, visibly, and are counted as passed.
+# data skip themselves, visibly, and are counted as skipped.
 for suite in unit_tests render_tests; do
     (cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" \
         "$out/tests/$suite" --gtest_brief=1) >"$work/$suite.log" 2>&1
     status=$?
     ran=$(sed -nE 's/^\[==========\] ([0-9]+) tests? from .* ran.*/\1/p' "$work/$suite.log" | tail -n 1)
     good=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$work/$suite.log" | tail -n 1)
-    skipped=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?[.,].*/\1/p' "$work/$suite.log" | tail -n 1)
-    ran=${ran:-0}
-    bad=$((ran - ${good:-0} - ${skipped:-0}))
+    skip=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?[.,].*/\1/p' "$work/$suite.log" | tail -n 1)
+    ran=${ran:-0} good=${good:-0} skip=${skip:-0}
+    bad=$((ran - good - skip))
     [ "$status" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
-    echo "-- $suite for Foo_Bar: $((ran - bad)) passed (${skipped:-0} of them skipped: demo data), $bad failed"
-    [ "$bad" -eq 0 ] || grep -E '^\[  FAILED  \]' "$work/$suite.log"
-    passed=$((passed + ran - bad))
+    echo "-- $suite for $name: $good passed, $skip skipped (demo data), $bad failed"
+    [ "$skip" -eq 0 ] || grep -E '^\[  SKIPPED \] [A-Za-z]' "$work/$suite.log"
+    [ "$bad" -eq 0 ] || grep -E '^\[  FAILED  \] [A-Za-z]' "$work/$suite.log"
+    passed=$((passed + good))
+    skipped=$((skipped + skip))
     failed=$((failed + bad))
+done
+
+# The command-line and window tests, through ctest as the build registers them
+# (the window tests one at a time: they share the display).
+for selection in '^cli\.' '^window\.'; do
+    (cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" \
+        ctest --test-dir "$out" -R "$selection" -j1 --output-on-failure) >"$work/ctest.log" 2>&1
+    while read -r test_name result; do
+        case $result in
+            Passed) pass "$test_name for $name" ;;
+            Skipped) echo "skipped: $test_name for $name (demo data)"; skipped=$((skipped + 1)) ;;
+            *) fail "$test_name for $name ($result)" ;;
+        esac
+    done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*([A-Za-z]+).*/\1 \2/p' "$work/ctest.log")
+    grep -qE '^ *[0-9]+/[0-9]+ Test' "$work/ctest.log" || { cat "$work/ctest.log"; fail "no test matched $selection"; }
+    grep -qE '\*\*\*(Failed|Timeout|Exception)|Failed  ' "$work/ctest.log" && sed -n '/The following tests FAILED/,$p' "$work/ctest.log"
 done
 
 # --- One unattended install of the rebuilt product, without a display: the
@@ -109,16 +172,30 @@ exe="$out/qf_installer_artefacts/Release/qf_installer"
 if (unset DISPLAY WAYLAND_DISPLAY
     HOME="$cli_home/home" XDG_CONFIG_HOME="$cli_home/config" TMPDIR="$cli_home/tmp" "$exe" --install all &&
     HOME="$cli_home/home" XDG_CONFIG_HOME="$cli_home/config" TMPDIR="$cli_home/tmp" "$exe" --list) >"$work/cli.log" 2>&1 &&
-    [ -f "$cli_home/home/.vst3/Foo Bar.vst3/Contents/x86_64-win/Foo Bar.vst3" ] &&
-    [ -f "$cli_home/home/.clap/Foo Bar.clap" ] &&
-    [ -f "$cli_home/home/.aax/Foo Bar.aaxplugin/Contents/x64/Foo Bar.aaxplugin" ] &&
-    [ -f "$cli_home/config/Brightmoor/TollvanderwickSettings.txt" ] &&
-    [ "$(grep -cP '^(VST3|CLAP|AAX)\tINSTALLED\t1\.0\.3\.0\t' "$work/cli.log")" -eq 3 ]; then
-    pass "qf_installer --install all installs Foo Bar's three bundles, and --list reads them as 1.0.3.0"
+    [ -f "$cli_home/home/.vst3/$spaced.vst3/Contents/x86_64-win/$spaced.vst3" ] &&
+    [ -f "$cli_home/home/.clap/$spaced.clap" ] &&
+    [ -f "$cli_home/home/.aax/$spaced.aaxplugin/Contents/x64/$spaced.aaxplugin" ] &&
+    [ -f "$cli_home/config/$maker_folder/TollvanderwickSettings.txt" ] &&
+    [ "$(grep -cP "^(VST3|CLAP|AAX)\tINSTALLED\t${version//./\\.}(\\.[0-9]+)*\t" "$work/cli.log")" -eq 3 ]; then
+    pass "qf_installer --install all installs $spaced's three bundles, and --list reads them as $version"
 else
     cat "$work/cli.log"
-    fail "the unattended install of Foo_Bar"
+    fail "the unattended install of $name"
 fi
+
+# --- The version block for makers' names beyond ASCII (needs the cross tools).
+if command -v x86_64-w64-mingw32-windres >/dev/null; then
+    bash "$root/tests/windows/test_version_block.sh" >"$work/version-block.log" 2>&1
+    status=$?
+    grep -E '^(ok|FAILED):' "$work/version-block.log"
+    counts=$(tail -n 1 "$work/version-block.log")
+    passed=$((passed + $(sed -nE 's/^([0-9]+) passed.*/\1/p' <<<"$counts")))
+    failed=$((failed + $(sed -nE 's/.* ([0-9]+) failed$/\1/p' <<<"$counts")))
+    [ "$status" -eq 0 ] || [ -n "$(sed -nE 's/.* ([1-9][0-9]*) failed$/\1/p' <<<"$counts")" ] || fail "the version-block test did not finish"
+fi
+
+# A maker's own product ends here; the tables below rewrite Foo_Bar's files.
+[ "$own" -eq 0 ] || finish
 
 # --- A maker's road: bundle folders as a plug-in build leaves them, named with
 # the underscore, their files dated as the archives' entries are, packed by
