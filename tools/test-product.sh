@@ -75,11 +75,13 @@ set (QF_SUPPORT_EMAIL "help@example.org")
 set (QF_LICENCE_FILE "licence.txt")
 set (QF_LOGO_FILE "brightmoor_logo.svg")
 CMAKE
-# LF line ends, and long enough to scroll in its panel as the demo's notes do.
+# LF line ends, long enough to scroll in its panel as the demo's notes do, and
+# with CJK letters the embedded typeface lacks.
 {
     printf '%s\n' "# Foo Bar — Changelog" "" "## v1.0.3" "" \
         "- **Fix:** the filter no longer clicks when its cut-off is automated" \
-        "- Presets load twice as fast" "- *New:* a dark theme"
+        "- Presets load twice as fast" "- *New:* a dark theme" \
+        "- *New:* presets named in Japanese (音色・音楽) keep their names"
     for i in $(seq 1 30); do printf -- '- **Fix:** preset %d keeps its name when saved twice\n' "$i"; done
 } >"$fresh/CHANGELOG.md"
 printf '%s\n' "FOO BAR LICENCE. By installing Foo Bar you accept these terms." "" \
