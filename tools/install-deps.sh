@@ -18,6 +18,8 @@ build=(
     libasound2-dev
     # the build's check of the plug-in archives
     python3
+    # the release notes' fallback glyphs, taken from Droid Sans Fallback at build time
+    python3-fonttools fonts-droid-fallback
 )
 
 rest=(

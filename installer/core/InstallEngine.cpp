@@ -10,6 +10,7 @@
 #include "platform/WritableTree.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 
 #include <unordered_set>
 
@@ -80,7 +81,7 @@ juce::File getLockFile (const juce::File& bundle)
     // is taken as it is: a link there must not pick the lock.
     const auto path = getCanonicalPath (bundle.getParentDirectory()) + "/" + bundle.getFileName();
     const auto hash = juce::String::toHexString ((juce::int64) path.hashCode64()).paddedLeft ('0', 16);
-    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName).getChildFile ("install-" + hash + ".lock");
+    return getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("install-" + hash + ".lock");
 }
 
 namespace

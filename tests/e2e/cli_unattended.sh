@@ -30,6 +30,23 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 [ -x "$EXE" ] || { echo "not an executable: $EXE" >&2; echo "0 passed, 1 failed"; exit 1; }
 
+# The product this build installs, from the header CMake generates beside the
+# executable, and the version its plug-in files carry, from its CLAP archive.
+SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+INFO="$(dirname "$EXE")/../../generated/installer/core/ProductInfo.h"
+constant() { sed -n "s/.* $1 = \"\\(.*\\)\";.*/\\1/p" "$INFO" | head -n 1; }
+P=$(constant productName | tr '_' ' ')
+VERSION=$(constant productVersion)
+MAKER_FOLDER=$(constant makerFolderName)
+LISTED=$(/usr/bin/python3 - "$SOURCE_DIR/resources" "${QF_PRODUCT_FILES_DIR:-$SOURCE_DIR/resources}/clap.zip" "$P.clap" <<'PY'
+import sys, zipfile
+sys.path.insert(0, sys.argv[1])
+import check_archives
+with zipfile.ZipFile(sys.argv[2]) as archive:
+    print(".".join(map(str, check_archives.fixed_file_version(archive.read(sys.argv[3])))))
+PY
+)
+
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-cli.XXXXXX")
 trap 'rm -rf "$ROOT"' EXIT
 
@@ -38,7 +55,7 @@ fresh() {
     rm -rf "$ROOT/world"
     mkdir -p "$ROOT/world/home" "$ROOT/world/config" "$ROOT/world/tmp"
     W="$ROOT/world"
-    SETTINGS="$W/config/Quillfen/TollvanderwickSettings.txt"
+    SETTINGS="$W/config/$MAKER_FOLDER/TollvanderwickSettings.txt"
 }
 
 # qf DISPLAY_VALUE ARGS...: runs the installer; "-" unsets DISPLAY. Sets rc,
@@ -74,9 +91,9 @@ install_all() {
     qf - --install all
     [ "$rc" -eq 0 ] &&
         expect_out "Installed VST3 in $W/home/.vst3" "Installed CLAP in $W/home/.clap" "Installed AAX in $W/home/.aax" &&
-        [ -f "$W/home/.vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3" ] &&
-        [ -f "$W/home/.clap/Fernwick4.clap" ] &&
-        [ -f "$W/home/.aax/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" ] &&
+        [ -f "$W/home/.vst3/$P.vst3/Contents/x86_64-win/$P.vst3" ] &&
+        [ -f "$W/home/.clap/$P.clap" ] &&
+        [ -f "$W/home/.aax/$P.aaxplugin/Contents/x64/$P.aaxplugin" ] &&
         [ -f "$SETTINGS" ] && [ ! -s "$W/err" ]
 }
 
@@ -85,9 +102,9 @@ list_after_install() {
     qf :9999 --install=all && [ "$rc" -eq 0 ] || return 1
     qf :9999 --list
     [ "$rc" -eq 0 ] &&
-        expect_out "$(printf 'VST3\tINSTALLED\t4.2.0.0\t%s' "$W/home/.vst3/Fernwick4.vst3")" \
-                   "$(printf 'CLAP\tINSTALLED\t4.2.0.0\t%s' "$W/home/.clap/Fernwick4.clap")" \
-                   "$(printf 'AAX\tINSTALLED\t4.2.0.0\t%s' "$W/home/.aax/Fernwick4.aaxplugin")"
+        expect_out "$(printf 'VST3\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.vst3/$P.vst3")" \
+                   "$(printf 'CLAP\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.clap/$P.clap")" \
+                   "$(printf 'AAX\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.aax/$P.aaxplugin")"
 }
 
 list_writes_nothing() {
@@ -104,7 +121,7 @@ uninstall_one() {
     qf - --install all && [ "$rc" -eq 0 ] || return 1
     qf - --uninstall VST3
     [ "$rc" -eq 0 ] && expect_out "Removed VST3 from $W/home/.vst3" &&
-        [ ! -e "$W/home/.vst3/Fernwick4.vst3" ] && [ -f "$W/home/.clap/Fernwick4.clap" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+        [ ! -e "$W/home/.vst3/$P.vst3" ] && [ -f "$W/home/.clap/$P.clap" ] && [ -d "$W/home/.aax/$P.aaxplugin" ]
 }
 
 folder_cannot_be_created() {
@@ -115,22 +132,22 @@ folder_cannot_be_created() {
         expect_out "Installed VST3 in $W/home/.vst3" \
                    "Could not install CLAP in $W/blocker/clap: the folder cannot be created" \
                    "Installed AAX in $W/home/.aax" &&
-        [ -d "$W/home/.vst3/Fernwick4.vst3" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+        [ -d "$W/home/.vst3/$P.vst3" ] && [ -d "$W/home/.aax/$P.aaxplugin" ]
 }
 
 leftover_staging_is_recovered() {
     fresh
-    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial/Contents"
-    echo "half written" >"$W/home/.vst3/.Fernwick4.vst3.partial/Contents/part"
+    mkdir -p "$W/home/.vst3/.$P.vst3.partial/Contents"
+    echo "half written" >"$W/home/.vst3/.$P.vst3.partial/Contents/part"
     qf - --install vst3 --log run.log
-    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.Fernwick4.vst3.partial" ] &&
-        [ "$(ls -A "$W/home/.vst3")" = "Fernwick4.vst3" ] &&
+    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.$P.vst3.partial" ] &&
+        [ "$(ls -A "$W/home/.vst3")" = "$P.vst3" ] &&
         grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2} exit code: 0$' "$W/run.log"
 }
 
 usage_error_changes_nothing() {
     fresh
-    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial"
+    mkdir -p "$W/home/.vst3/.$P.vst3.partial"
     local before
     before=$(find "$W" | sort)
     qf - --install vst3,all --vst3-dir "$W/new" --log run.log
@@ -141,7 +158,7 @@ usage_error_changes_nothing() {
 
 help_and_version() {
     fresh
-    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 (Fernwick4 4.2.0)" || return 1
+    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 ($P $VERSION)" || return 1
     qf - --help
     [ "$rc" -eq 0 ] && grep -q "qf_installer --install FORMATS" "$W/out" && grep -q "^Exit codes: 0" "$W/out"
 }
