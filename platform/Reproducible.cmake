@@ -9,18 +9,16 @@ add_compile_options (
     "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 
-# JUCE's compilation date (__DATE__, __TIME__ in juce_core) is the commit's
-# time, not the clock's: the compiler reads SOURCE_DATE_EPOCH. One given to
-# the configure step wins; without git and without one, the epoch itself.
+# JUCE's compilation date (__DATE__, __TIME__ in juce_core, which the
+# installer never shows) is fixed, not the clock's: the compiler reads
+# SOURCE_DATE_EPOCH. Not the commit's time either: a build folder reused
+# across commits would keep the date it first compiled juce_core with, and
+# differ from a fresh build of the same commit. One given to the configure
+# step wins (configure such a build folder afresh when it changes).
 if (DEFINED ENV{SOURCE_DATE_EPOCH})
     set (QF_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else ()
-    execute_process (COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
-        OUTPUT_VARIABLE QF_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE qf_git_result ERROR_QUIET)
-    if (NOT qf_git_result EQUAL 0 OR NOT QF_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-        set (QF_SOURCE_DATE_EPOCH 0)
-    endif ()
+    set (QF_SOURCE_DATE_EPOCH 0)
 endif ()
 
 # The variable goes to the compiler through its launcher, in front of any
@@ -29,3 +27,9 @@ foreach (lang C CXX)
     set (CMAKE_${lang}_COMPILER_LAUNCHER
         "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${QF_SOURCE_DATE_EPOCH}" ${CMAKE_${lang}_COMPILER_LAUNCHER})
 endforeach ()
+
+# The launcher is no dependency of the compiled files: juce_core, the one that
+# reads the date, is compiled again when it changes.
+file (CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/source_date_epoch" CONTENT "${QF_SOURCE_DATE_EPOCH}\n")
+set_property (SOURCE "${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" APPEND PROPERTY
+    OBJECT_DEPENDS "${PROJECT_BINARY_DIR}/generated/source_date_epoch")
