@@ -8,19 +8,21 @@ the unsigned executable this build makes (README, "Releasing").
 Usage: finish_executable.py EXE
 """
 
+import array
 import os
 import struct
 import sys
 
 
 def pe_checksum(data, checksum_at):
-    """The image checksum: 16-bit words summed with end-around carry, the
-    checksum field itself skipped, plus the file's length."""
-    total = 0
-    for (word,) in struct.iter_unpack("<H", data):
-        total += word
-    total -= struct.unpack_from("<H", data, checksum_at)[0]
-    total -= struct.unpack_from("<H", data, checksum_at + 2)[0]
+    """The image checksum: the file's 16-bit words summed with end-around
+    carry, the checksum field itself skipped, plus the file's length."""
+    words = array.array("H")
+    words.frombytes(data)
+    if sys.byteorder == "big":
+        words.byteswap()
+    field = checksum_at // 2
+    total = sum(words) - words[field] - words[field + 1]
     while total >> 16:
         total = (total & 0xFFFF) + (total >> 16)
     return (total + len(data)) & 0xFFFFFFFF

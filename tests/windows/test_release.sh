@@ -128,7 +128,7 @@ build_signed() {
 
 wrong_password_fails_and_leaves_nothing() {
     ! build_signed "not-$PASSWORD" &&
-        grep -q "signing with .* failed" "$ROOT/log" && [ ! -e "$copy_exe" ] && [ ! -e "$copy_exe.signing" ]
+        grep -q "Wrong password" "$ROOT/log" && grep -q "signing with .* failed" "$ROOT/log" && [ ! -e "$copy_exe" ] && [ ! -e "$copy_exe.signing" ]
 }
 
 signed_build_verifies() {
