@@ -34,6 +34,8 @@ rest=(
     python3-fonttools fonts-comfortaa
     # Windows build and its run under Wine; the stand-in plug-in binaries
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 wine wine64
+    # signing it, and the Windows stage's throw-away certificate
+    osslsigncode openssl
     # benchmarks
     libbenchmark-dev unzip libarchive-tools zip hyperfine
     clang-format
