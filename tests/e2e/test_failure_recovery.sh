@@ -9,9 +9,13 @@ vst3="$HOME/.vst3"
 product=$(qf_product_constant productName | tr '_' ' ')
 bundle="$vst3/$product.vst3"
 
-# Everything the installer could have written: the home and configuration folders.
+# Everything the installer could have written: the home and configuration
+# folders. A pass that tried takes its bundle's lock, and the lock file stays
+# behind as a name only; it, and the folder times its creation moves, are left
+# out (every folder's content is listed anyway).
 disk_manifest() {
-    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -printf '%y %p %s %T@\n' | sort)
+    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -name 'install-*.lock' -prune \
+        -o -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' | sort)
 }
 
 #==============================================================================
