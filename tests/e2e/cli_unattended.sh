@@ -190,7 +190,7 @@ closed_standard_output() {
         exit "${PIPESTATUS[0]}"
     )
     rc=$?
-    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/Fernwick4.clap" ] &&
+    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/$P.clap" ] &&
         grep -q " Installed AAX in $W/home/.aax$" "$W/run.log" && grep -q " exit code: 0$" "$W/run.log"
 }
 
