@@ -4,7 +4,8 @@
 # memory, version reading by file size, painting with and without installed
 # formats, start-up against a bare JUCE window under a private Xvfb, and
 # `qf_installer --install all` against three bsdtar and three unzip processes
-# (whole processes on both sides, the peers followed by sync -f).
+# (whole processes on both sides, the peers followed by sync -f), and the idle
+# CPU of the window, the Linux build beside the Windows build under Wine.
 # Usage: tools/bench.sh [--runs N] [--startup-runs N]   (extra arguments go to qf_bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,3 +67,12 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
     --peak-rss "$build/bench/qf_peak_rss" \
     --embedded-archives "$root/resources" \
     "${bench_args[@]}"
+
+# Idle CPU: the Linux build beside the Windows build under Wine, on one X
+# server, when the Windows build is there (tools/build-windows.sh makes it).
+win_exe="$root/build-win/qf_installer_artefacts/Release/qf_installer.exe"
+if [ -f "$win_exe" ] && command -v wine >/dev/null; then
+    bash "$root/bench/idle_cpu.sh" "$build/qf_installer_artefacts/Release/qf_installer" "$win_exe"
+else
+    echo "| Idle CPU, Windows build under Wine | not measured: no build-win (tools/build-windows.sh) |"
+fi
