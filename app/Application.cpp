@@ -125,7 +125,7 @@ void qf_installerApplication::MainWindow::resized()
         lastSquareBounds = getBounds();
         stopTimer();
     }
-    else if (! clientConstrainer.isResizing() && ! isFullScreen() && ! isMinimised())
+    else if (! clientConstrainer.isResizing() && ! sizeIsHeld())
     {
         pointerAtLastLook = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
         startTimer (settleDelayMs);
@@ -152,14 +152,30 @@ void qf_installerApplication::MainWindow::timerCallback()
 
     stopTimer();
 
-    if (clientIsSettled() || isFullScreen() || isMinimised())
+    if (clientIsSettled() || sizeIsHeld())
         return;
 
     const auto from = getBounds();
-    const auto against = from == settledFrom ? settledAgainst : lastSquareBounds;
+    const auto handedBack = from == settledFrom;
+
+    // Handed back twice: the window manager refuses the square (a tiling
+    // layout). The centred screen stays, and nothing asks again.
+    if (handedBack && ++settlesHandedBack > 1)
+        return;
+
+    if (! handedBack)
+        settlesHandedBack = 0;
+
+    const auto against = handedBack ? settledAgainst : lastSquareBounds;
     settledFrom = from;
     settledAgainst = against;
     setBounds (clientConstrainer.settledClientBounds (from, against));
+}
+
+bool qf_installerApplication::MainWindow::sizeIsHeld()
+{
+    auto* peer = getPeer();
+    return peer == nullptr || windowSizeIsHeld (*peer);
 }
 
 juce::BorderSize<int> qf_installerApplication::MainWindow::getContentComponentBorder()

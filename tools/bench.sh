@@ -7,7 +7,8 @@
 # (whole processes on both sides, the peers followed by sync -f), and beside
 # the C loop doing the same durable work. Then, for each generated product in
 # QF_BENCH_PRODUCTS (default: 3 x 150 MiB incompressible and compressible,
-# 5,000 small files a bundle), its build's cost and the same whole-process rows.
+# 5,000 small files a bundle), its build's cost and the same whole-process rows;
+# last, the idle CPU of the window, the Linux build beside the Windows build under Wine.
 # Usage: tools/bench.sh [--runs N] [--startup-runs N]   (extra arguments go to qf_bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -115,3 +116,12 @@ for product in ${QF_BENCH_PRODUCTS-incompressible:150 compressible:150 small-fil
         --embedded-archives "$folder" \
         "${bench_args[@]}" | tail -n +3
 done
+
+# Idle CPU: the Linux build beside the Windows build under Wine, on one X
+# server, when the Windows build is there (tools/build-windows.sh makes it).
+win_exe="$root/build-win/qf_installer_artefacts/Release/qf_installer.exe"
+if [ -f "$win_exe" ] && command -v wine >/dev/null; then
+    bash "$root/bench/idle_cpu.sh" "$build/qf_installer_artefacts/Release/qf_installer" "$win_exe"
+else
+    echo "| Idle CPU, Windows build under Wine | not measured: no build-win (tools/build-windows.sh) |"
+fi
