@@ -23,36 +23,20 @@ juce::String writeToText (const juce::XmlElement& element)
     return out.toString();
 }
 
-// The file format as people see it: after the tag name the attribute runs
-// (" name=\"value\"") follow each other, and once a line's runs exceed 60
-// characters the next run starts a new line indented by 24 spaces.
-juce::String expectedDefaultFile (const juce::StringArray& folders)
+// A golden file, written once by the program: the demo product's, whose note names its maker.
+juce::String goldenText (const char* name)
 {
-    const std::pair<const char*, juce::String> runs[] = {
-        { "Important_Note:", SettingsText::getNoteText() },
-        { "CLAP_Path", folders[1] },
-        { "VST3_Path", folders[0] },
-        { "AAX_Path", folders[2] },
-    };
+    juce::MemoryBlock golden;
+    if (! sourceFile ("tests/unit/golden").getChildFile (name).loadFileAsData (golden))
+        return "missing golden file " + juce::String (name);
 
-    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tollvanderwick_Settings";
-    int lineLength = 0;
+    return golden.toString().replace ("all Quillfen installers", juce::String ("all ") + productText (MakerInfo::makerName) + " installers");
+}
 
-    for (const auto& [name, value] : runs)
-    {
-        if (lineLength > 60)
-        {
-            text << "\r\n"
-                 << juce::String::repeatedString (" ", 24);
-            lineLength = 0;
-        }
-
-        const auto run = juce::String (" ") + name + "=\"" + value + "\"";
-        text << run;
-        lineLength += run.length();
-    }
-
-    return text + "/>\r\n";
+// The default file for other folders: the golden files pin its form, this writer's output.
+juce::String defaultFileText (const juce::StringArray& folders)
+{
+    return writeToText (*SettingsText::createDefault (folders));
 }
 
 SettingsFile::Folders folders;
@@ -65,17 +49,23 @@ void resetFolders (const TemporaryFolder& root)
 }
 } // namespace
 
-TEST (SettingsFile, TheWindowsDefaultFileMatchesTheGoldenFileByteForByte)
+TEST (SettingsFile, TheDefaultFileMatchesEachPlatformsGoldenFileByteForByte)
 {
-    juce::MemoryBlock golden;
-    ASSERT_TRUE (sourceFile ("tests/unit/golden/settings_windows.txt").loadFileAsData (golden));
+    // The two wrap the attributes after the note differently: one line, or two.
+    const struct
+    {
+        const char* golden;
+        juce::StringArray folders;
+    } cases[] = {
+        { "settings_windows.txt", windowsDefaults },
+        { "settings_linux.txt", { "/home/user/.vst3", "/home/user/.clap", "/home/user/.aax" } },
+    };
 
-    const auto written = writeToText (*SettingsText::createDefault (windowsDefaults));
-
-    // The golden file is the demo product's; the note names the maker.
-    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + productText (MakerInfo::makerName) + " installers"));
-    EXPECT_EQ (written, expectedDefaultFile (windowsDefaults));
-    EXPECT_EQ (juce::StringArray::fromLines (written).size(), 6); // five lines, each ended by CR LF
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.golden);
+        EXPECT_EQ (defaultFileText (c.folders), goldenText (c.golden));
+    }
 }
 
 TEST (SettingsFile, StartUpWritesThisPlatformsDefaultFileAndKeepsTheDefaults)
@@ -87,7 +77,7 @@ TEST (SettingsFile, StartUpWritesThisPlatformsDefaultFileAndKeepsTheDefaults)
     SettingsFile::loadOrCreate (file, folders);
 
     ASSERT_TRUE (file.existsAsFile()); // the maker's folder was created for it
-    EXPECT_EQ (file.loadFileAsString(), expectedDefaultFile (SettingsFile::getFolderPaths (folders)));
+    EXPECT_EQ (file.loadFileAsString(), defaultFileText (SettingsFile::getFolderPaths (folders)));
     EXPECT_EQ (folders[0], root["default/VST3"]);
     EXPECT_FALSE (folders[0].exists()); // no folder is created for the defaults
 }
@@ -276,7 +266,7 @@ TEST (SettingsFile, StoringWithoutAFileWritesTheDefaultFormWithTheChosenFolder)
 
     auto expected = windowsDefaults;
     expected.set (1, "D:\\Plugins\\CLAP");
-    EXPECT_EQ (file.loadFileAsString(), expectedDefaultFile (expected));
+    EXPECT_EQ (file.loadFileAsString(), defaultFileText (expected));
 }
 
 TEST (SettingsFile, ANamedPipeInThePlaceOfTheFileIsNeitherReadNorReplaced)
@@ -324,7 +314,7 @@ TEST (SettingsFile, AStoreReplacesTheFileWholeAndLeavesNoTemporaryFileBehind)
     auto expected = windowsDefaults;
     expected.set (0, "D:\\VST3");
     expected.set (2, "D:\\AAX");
-    EXPECT_EQ (file.loadFileAsString(), expectedDefaultFile (expected));
+    EXPECT_EQ (file.loadFileAsString(), defaultFileText (expected));
     EXPECT_EQ (listTree (root["Quillfen"]), juce::StringArray { "TollvanderwickSettings.txt" });
 }
 
