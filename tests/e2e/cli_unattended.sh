@@ -70,18 +70,9 @@ qf() {
     rc=$?
 }
 
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok   $name" >&2
-    else
-        failed=$((failed + 1))
-        echo "FAIL $name" >&2
-        { echo "== $name"; echo "-- stdout"; cat "$W/out"; echo "-- stderr"; cat "$W/err"; } >>"$OUT/failures.txt" 2>/dev/null
-    fi
-}
+# shellcheck source=checks.sh
+source "$SOURCE_DIR/tests/e2e/checks.sh"
+CHECK_LOGS=("$ROOT/world/out" "$ROOT/world/err")
 
 expect_out() { diff <(printf '%s\n' "$@") "$W/out" >&2; }
 

@@ -18,18 +18,32 @@ QF_PYTHON=/usr/bin/python3
 QF_CONVERT=/usr/bin/convert
 QF_IMPORT=/usr/bin/import
 
-# Palette, as "R G B".
-QF_BACKGROUND="17 17 17"
-QF_TEXT_MUTED="170 166 166"
-QF_TEXT_LIGHT="245 245 245"
-QF_GREEN="134 207 122"
-QF_BLUE="0 148 216"
-QF_YELLOW="211 197 95"
-QF_ORANGE="224 138 42"
+qf_log() { printf '%s\n' "$*" >&2; }
+
+# qf_palette NAME [NAMESPACE]: a colour of the program's palette (theme/Palette.h,
+# namespace Palette unless named) as "R G B", found by its name so that colours
+# and palettes added beside it change nothing here.
+qf_palette() {
+    local rgb
+    rgb=$(awk -v name="$1" -v want="${2:-Palette}" '
+        /^[ \t]*namespace[ \t]+[A-Za-z_]/ { stack[++depth] = ns = $2 }
+        /^[ \t]*}[ \t]*\/\/[ \t]*namespace/ { ns = --depth > 0 ? stack[depth] : "" }
+        ns == want && match($0, "[^A-Za-z_0-9]" name "[ \t]*[{][ \t]*0x[0-9a-fA-F]+") {
+            hex = substr($0, RSTART, RLENGTH); sub(/.*0x/, "", hex); print substr(hex, length(hex) - 5); exit }
+    ' "$QF_SOURCE_DIR/theme/Palette.h")
+    [ ${#rgb} -eq 6 ] || { qf_log "no colour $1 in theme/Palette.h"; exit 1; }
+    printf '%d %d %d\n' "0x${rgb:0:2}" "0x${rgb:2:2}" "0x${rgb:4:2}"
+}
+
+QF_BACKGROUND=$(qf_palette background) || exit 1
+QF_TEXT_MUTED=$(qf_palette textMuted) || exit 1
+QF_TEXT_LIGHT=$(qf_palette textLight) || exit 1
+QF_GREEN=$(qf_palette accentGreen) || exit 1
+QF_BLUE=$(qf_palette accentBlue) || exit 1
+QF_YELLOW=$(qf_palette accentYellow) || exit 1
+QF_ORANGE=$(qf_palette accentOrange) || exit 1
 
 QF_POLL_SECONDS=${QF_POLL_SECONDS:-15}
-
-qf_log() { printf '%s\n' "$*" >&2; }
 
 #==============================================================================
 # Set-up and clean-up
@@ -346,10 +360,10 @@ qf_row_fill_point() {
     QF_PY=$(qf_u "$(awk -v y="${QF_ROW_Y[$1]}" 'BEGIN { print y + 5 }')")
 }
 
-# qf_row_is FORMAT "R G B": the row's fill colour (mouse elsewhere).
+# qf_row_is FORMAT "R G B" [TOLERANCE]: the row's fill colour (mouse elsewhere).
 qf_row_is() {
     qf_row_fill_point "$1"
-    qf_pixel_is "$QF_PX" "$QF_PY" "$2" 4
+    qf_pixel_is "$QF_PX" "$QF_PY" "$2" "${3:-4}"
 }
 
 # The middle of the row's top edge lies under the selection outline.
@@ -423,88 +437,39 @@ qf_tree_manifest() {
 }
 
 # qf_bundle_matches_archive ARCHIVE BUNDLE_PARENT: the folder holds exactly the
-# archive's tree, byte for byte (the archive's separators are backslashes).
+# archive's tree, byte for byte, and nothing beside it.
 qf_bundle_matches_archive() {
-    "$QF_PYTHON" - "$1" "$2" <<'EOF'
-import os, sys, zipfile
-archive, parent = sys.argv[1], sys.argv[2]
-expected = {}
-with zipfile.ZipFile(archive) as z:
-    for info in z.infolist():
-        name = info.filename.replace("\\", "/")
-        expected[name.rstrip("/")] = None if name.endswith("/") else z.read(info)
-        # Folders that hold entries exist whether or not the archive lists them.
-        parts = name.rstrip("/").split("/")
-        for depth in range(1, len(parts)):
-            expected.setdefault("/".join(parts[:depth]), None)
-roots = {name.split("/")[0] for name in expected}
-found = {}
-for root in roots:
-    top = os.path.join(parent, root)
-    if not os.path.isdir(top):
-        sys.exit(f"missing bundle folder {root}")
-    found[root] = None
-    for folder, dirs, files in os.walk(top):
-        rel = os.path.relpath(folder, parent)
-        for d in dirs:
-            found[os.path.join(rel, d)] = None
-        for f in files:
-            with open(os.path.join(folder, f), "rb") as stream:
-                found[os.path.join(rel, f)] = stream.read()
-others = sorted(set(os.listdir(parent)) - roots)
-if others:
-    sys.exit(f"unexpected beside the bundle: {others}")
-for name in sorted(set(expected) | set(found)):
-    if name not in found:
-        sys.exit(f"missing {name}")
-    if name not in expected:
-        sys.exit(f"unexpected {name}")
-    if expected[name] != found[name]:
-        sys.exit(f"content differs: {name}")
-EOF
+    "$QF_PYTHON" "$QF_SOURCE_DIR/tests/windows/tree_matches_archive.py" --alone "$1" "$2" >&2
 }
 
 # qf_default_settings_text VST3 CLAP AAX: the default settings file for these
-# folders as the installer writes it: the declaration, an empty line, the root
-# tag with its attributes wrapped after 60 characters, CR LF line ends.
+# folders, from the program's Linux golden file, as qf_settings_text shows it.
 qf_default_settings_text() {
-    "$QF_PYTHON" - "$1" "$2" "$3" "$(qf_product_constant makerName)" <<'EOF'
-import sys
-vst3, clap, aax, maker = sys.argv[1:5]
-note = ("These are the paths that all " + maker + " installers will use for their respective formats. "
-        "Edit them to personal taste, but keep in mind that some formats have specific homes. "
-        "Use this feature at your own risk; follow the naming and separator conventions exactly as "
-        "you see them, or you could end up with unintended consequences. If you delete this file, "
-        "the next time you run the Tollvanderwick for any QF product, a new one with the default "
-        "locations will be written.")
-
-def escape(text):
-    out = []
-    for ch in text:
-        code = ord(ch)
-        if ch == '"': out.append("&quot;")
-        elif ch == "&": out.append("&amp;")
-        elif ch == "<": out.append("&lt;")
-        elif ch == ">": out.append("&gt;")
-        elif code < 32 or code > 126 or code in (94, 96): out.append(f"&#{code};")
-        else: out.append(ch)
-    return "".join(out)
-
-tag = "Tollvanderwick_Settings"
-text = '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<' + tag
-column = 0
-first = True
-for name, value in (("Important_Note:", note), ("CLAP_Path", clap), ("VST3_Path", vst3), ("AAX_Path", aax)):
-    if not first and column > 60:
-        text += "\r\n" + " " * (len(tag) + 1)
-        column = 0
-    first = False
-    run = " " + name + '="' + escape(value) + '"'
-    text += run
-    column += len(run)
-text += "/>\r\n"
-sys.stdout.write(text)
+    "$QF_PYTHON" - "$QF_SOURCE_DIR/tests/unit/golden/settings_linux.txt" "$(qf_product_constant makerName)" "$@" <<'EOF'
+import re, sys
+golden, maker, *folders = sys.argv[1:]
+with open(golden, encoding="utf-8", newline="") as f:
+    text = f.read().replace("all Quillfen installers", f"all {maker} installers")
+for key, folder in zip(("VST3_Path", "CLAP_Path", "AAX_Path"), folders):
+    # Put in as it stands: a folder the file would have to escape is no test folder.
+    if re.search(r'[^ -~]|[&<>"^`]', folder):
+        sys.exit(f"a test folder the settings file would escape: {folder}")
+    text, n = re.subn(key + '="[^"]*"', lambda m: f'{key}="{folder}"', text)
+    if n != 1:
+        sys.exit(f"the golden file has no {key}")
+sys.stdout.write(re.sub(r"\r\n +", " ", text))
 EOF
+}
+
+# qf_settings_text FILE: the settings file with the root tag's attributes on one
+# line. Where the writer wraps them depends on the folders' lengths, which a
+# private home changes; the unit tests hold the wrapping to the golden files.
+qf_settings_text() { sed -z 's/\r\n \+/ /g' "$1"; }
+
+# qf_settings_file_is EXPECTED: the settings file is that text (qf_default_settings_text).
+qf_settings_file_is() {
+    qf_settings_text "$QF_SETTINGS_FILE" | cmp -s "$1" - ||
+        { QF_LAST_CHECK="the settings file differs from $(basename "$1")"; return 1; }
 }
 
 # The address the mail button must hand over on this machine: the body names

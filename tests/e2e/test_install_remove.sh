@@ -53,7 +53,7 @@ qf_app_start
 qf_wait "all three rows are grey and unselected" rows_grey_and_unselected
 qf_wait_true "the settings file exists" test -f "$QF_SETTINGS_FILE"
 qf_default_settings_text "$HOME/.vst3" "$HOME/.clap" "$HOME/.aax" >"$QF_ROOT/expected-settings.txt"
-cmp -s "$QF_ROOT/expected-settings.txt" "$QF_SETTINGS_FILE" || {
+qf_settings_file_is "$QF_ROOT/expected-settings.txt" || {
     cp "$QF_ROOT/expected-settings.txt" "$QF_OUT/expected-settings.txt"
     cp "$QF_SETTINGS_FILE" "$QF_OUT/actual-settings.txt"
     qf_fail "the default settings file differs from the expected text (both copied to the output folder)"

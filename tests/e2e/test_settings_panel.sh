@@ -24,10 +24,6 @@ settings_panel_shown() {
     done
 }
 
-settings_file_is() {
-    cmp -s "$1" "$QF_SETTINGS_FILE" || { QF_LAST_CHECK="the settings file differs from $(basename "$1")"; return 1; }
-}
-
 #==============================================================================
 qf_step "SETTINGS opens the settings panel over the screen"
 qf_app_start
@@ -44,7 +40,7 @@ qf_wait_true "the folder dialog was asked for a folder" grep -qx -- '--directory
 grep -qx -- '--title=Choose the CLAP install folder' "$QF_E2E_STANDINS/zenity.log" ||
     qf_fail "the dialog's title is not 'Choose the CLAP install folder': $(cat "$QF_E2E_STANDINS/zenity.log")"
 qf_default_settings_text "$HOME/.vst3" "$chosen" "$HOME/.aax" >"$QF_ROOT/expected-settings.txt"
-qf_wait_true "the settings file names the chosen CLAP folder" settings_file_is "$QF_ROOT/expected-settings.txt"
+qf_wait_true "the settings file names the chosen CLAP folder" qf_settings_file_is "$QF_ROOT/expected-settings.txt"
 qf_move_away
 qf_wait "the CLAP field shows the new folder" field_changed 1 "$clap_field_before"
 
@@ -58,11 +54,12 @@ qf_wait "the screen is back with CLAP installed and unselected" clap_found_there
 
 qf_step "the next start reads the chosen folder from the settings file"
 qf_app_quit
+cp "$QF_SETTINGS_FILE" "$QF_ROOT/settings-before-start.txt"
 qf_app_start
 qf_move_away
 clap_selected_there() { qf_row_is 1 "$QF_BLUE_ROW" && qf_row_outlined 1; }
 qf_wait "CLAP starts installed and selected" clap_selected_there
-settings_file_is "$QF_ROOT/expected-settings.txt" || qf_fail "the start changed the settings file"
+cmp -s "$QF_ROOT/settings-before-start.txt" "$QF_SETTINGS_FILE" || qf_fail "the start changed the settings file"
 
 qf_app_quit
 qf_log "all steps passed"

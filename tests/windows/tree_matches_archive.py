@@ -3,7 +3,10 @@
 archive's top-level names (a bundle folder or a single plug-in file), with
 nothing missing and nothing extra. The archives use backslashes as separators.
 
-Usage: tree_matches_archive.py ARCHIVE.zip PARENT_FOLDER
+With --alone the folder may hold nothing beside those names (a plug-in folder
+of a private home, where anything else would be left over from a pass).
+
+Usage: tree_matches_archive.py [--alone] ARCHIVE.zip PARENT_FOLDER
 """
 
 import os
@@ -12,9 +15,13 @@ import zipfile
 
 
 def main():
-    if len(sys.argv) != 3:
+    arguments = sys.argv[1:]
+    alone = arguments[:1] == ["--alone"]
+    if alone:
+        arguments = arguments[1:]
+    if len(arguments) != 2:
         sys.exit(__doc__)
-    archive, parent = sys.argv[1:3]
+    archive, parent = arguments
 
     expected = {}
     with zipfile.ZipFile(archive) as z:
@@ -22,8 +29,14 @@ def main():
             name = info.filename.replace("\\", "/")
             expected[name.rstrip("/")] = None if name.endswith("/") else z.read(info)
 
+    roots = {name.split("/")[0] for name in expected}
+    if alone and os.path.isdir(parent):
+        others = sorted(set(os.listdir(parent)) - roots)
+        if others:
+            sys.exit(f"unexpected beside the bundle in {parent}: {others}")
+
     found = {}
-    for root in sorted({name.split("/")[0] for name in expected}):
+    for root in sorted(roots):
         top = os.path.join(parent, root)
         if os.path.isfile(top):
             with open(top, "rb") as stream:
