@@ -283,6 +283,35 @@ qf_click_u() {
 
 qf_move_u() { qf_move "$(qf_u "$1")" "$(qf_u "$2")"; }
 
+# qf_drag FROM_X FROM_Y DX DY: screen pixels; the left button held, moved in three steps.
+qf_drag() {
+    local i
+    xdotool mousemove "$1" "$2" mousedown 1
+    for i in 1 2 3; do
+        xdotool mousemove $(($1 + $3 * i / 3)) $(($2 + $4 * i / 3))
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+
+# qf_client_geometry WINDOW: "X Y WIDTH HEIGHT" of the X client window where a
+# window manager put it (xwininfo reads it there; xdotool counts the frame twice).
+qf_client_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
+        END { if (h == "") exit 1; print x, y, w, h }'
+}
+
+# qf_frame_extents WINDOW: the window manager's frame, "LEFT RIGHT TOP BOTTOM" (all 0 without one).
+qf_frame_extents() {
+    local frame
+    frame=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | tr -dc '0-9 ,' | tr ',' ' ')
+    # shellcheck disable=SC2086 # four numbers, split on purpose
+    set -- $frame
+    if [ $# -eq 4 ]; then echo "$*"; else echo "0 0 0 0"; fi
+}
+
 # A spot on the screen that no button or text covers.
 qf_move_away() { qf_move_u 70 61; }
 

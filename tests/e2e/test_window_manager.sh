@@ -12,19 +12,15 @@ qf_begin "$1" "$2"
 # screen is the largest square centred in it. QF_W* follow the screen, so the
 # unit helpers and pixels of lib.sh apply to it.
 read_client() {
-    local info
-    info=$(xwininfo -id "$QF_WIN" 2>/dev/null) || return 1
-    CX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-    CY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-    CW=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
-    CH=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+    local geometry
+    geometry=$(qf_client_geometry "$QF_WIN") || return 1
+    read -r CX CY CW CH <<<"$geometry"
     local side=$((CW < CH ? CW : CH))
     QF_WX=$((CX + (CW - side) / 2))
     QF_WY=$((CY + (CH - side) / 2))
     QF_WW=$side
     QF_WH=$side
-    FRAME=($(xprop -id "$QF_WIN" _NET_FRAME_EXTENTS 2>/dev/null | tr -dc '0-9 ,' | tr ',' ' '))
-    [ "${#FRAME[@]}" -eq 4 ] || FRAME=(0 0 0 0)
+    read -r -a FRAME <<<"$(qf_frame_extents "$QF_WIN")"
     QF_LAST_CHECK="client ${CW}x${CH}+${CX}+${CY}"
 }
 
@@ -46,20 +42,10 @@ maximised_and_whole() {
     [ "$CW" -ge 1270 ] && install_on_screen
 }
 
-drag() {
-    local i
-    xdotool mousemove "$1" "$2" mousedown 1
-    for i in 1 2 3; do
-        xdotool mousemove $(($1 + $3 * i / 3)) $(($2 + $4 * i / 3))
-        sleep 0.1
-    done
-    xdotool mouseup 1
-}
-
 away() { xdotool mousemove 5 1019; }
-grip_to() { drag $((QF_WX + QF_WW - 3)) $((QF_WY + QF_WH - 3)) $(($1 - QF_WW)) $(($1 - QF_WW)); }
-right_edge_wider() { drag $((CX + CW + FRAME[1] - 1)) $((CY + CH / 2)) "$1" 0; }
-bottom_edge_taller() { drag $((CX + CW / 2)) $((CY + CH + FRAME[3] / 2)) 0 "$1"; }
+grip_to() { qf_drag $((QF_WX + QF_WW - 3)) $((QF_WY + QF_WH - 3)) $(($1 - QF_WW)) $(($1 - QF_WW)); }
+right_edge_wider() { qf_drag $((CX + CW + FRAME[1] - 1)) $((CY + CH / 2)) "$1" 0; }
+bottom_edge_taller() { qf_drag $((CX + CW / 2)) $((CY + CH + FRAME[3] / 2)) 0 "$1"; }
 title_double_click() { xdotool mousemove $((CX + CW / 2)) $((CY - FRAME[2] / 2)) click --repeat 2 --delay 80 1; }
 
 # resize_case NAME ACTION...: the action, then the settled window.
