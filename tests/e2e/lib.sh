@@ -424,14 +424,20 @@ qf_init_colours() {
 }
 qf_init_colours
 
-# The end state: the big icon in (16u, 40u, 68u, 14u) drawn in one colour and
-# no format rows. qf_end_state "R G B".
-qf_end_state() {
+# qf_end_icon_is "R G B": the end state's big icon in (16u, 40u, 68u, 14u) is
+# drawn in that colour.
+qf_end_icon_is() {
     local x y w h n
     x=$(qf_u 16); y=$(qf_u 40); w=$(qf_u 68); h=$(qf_u 14)
     n=$(qf_count_colour "$x" "$y" "$w" "$h" "$1" 6)
     QF_LAST_CHECK="$n pixels of the end-state icon colour"
-    [ "$n" -gt $((w * h / 50)) ] || return 1
+    [ "$n" -gt $((w * h / 50)) ]
+}
+
+# The end state: the big icon drawn in one colour and no format rows.
+# qf_end_state "R G B".
+qf_end_state() {
+    qf_end_icon_is "$1" || return 1
     local i
     for i in 0 1 2; do
         qf_row_fill_point "$i"

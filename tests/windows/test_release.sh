@@ -53,19 +53,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-check() {
-    local name=$1
-    shift
-    echo "-- $name" >&2
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "   ok" >&2
-    else
-        failed=$((failed + 1))
-        echo "   FAIL" >&2
-        { echo "== $name"; cat "$ROOT/log" 2>/dev/null; } >>"$OUT/failures.txt"
-    fi
-}
+# shellcheck source=../e2e/checks.sh
+source "$SOURCE_DIR/tests/e2e/checks.sh"
+CHECK_LOGS=("$ROOT/log")
 
 # seconds COMMAND...: runs it, printing how long it took.
 seconds() {

@@ -49,21 +49,19 @@ COMPARE=/usr/bin/compare
 IMPORT=/usr/bin/import
 POLL_SECONDS=${QF_WINE_POLL_SECONDS:-30}
 
-# Palette, as "R G B".
-BACKGROUND="17 17 17"
-TEXT_MUTED="170 166 166"
-GREEN="134 207 122"
-BLUE="0 148 216"
-YELLOW="211 197 95"
-ORANGE="224 138 42"
-BACKGROUND_GREY=17
+# The window tests' helpers: the program's palette, screenshots, pixels, units
+# and the screen's rows. Sourcing it only defines them.
+# shellcheck source=../e2e/lib.sh
+source "$SOURCE_DIR/tests/e2e/lib.sh"
+BACKGROUND=$QF_BACKGROUND
+TEXT_MUTED=$QF_TEXT_MUTED
+BLUE=$QF_BLUE
 
 passed=0
 failed=0
 check_name=
 check_ok=1
 shot=
-shot_number=0
 app_pid=
 win=
 
@@ -78,6 +76,10 @@ done
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine.XXXXXX")
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$ROOT/shots"
+# lib.sh's screenshots: the last few in $ROOT/shots, the latest named QF_SHOT.
+QF_ROOT=$ROOT
+QF_SHOT_NUMBER=0
+QF_STEP_SHOTS=()
 export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 DRIVE_C="$WINEPREFIX/drive_c"
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
@@ -146,79 +148,58 @@ poll() {
 # Screenshots and pixels (window-relative)
 
 take_shot() {
-    shot_number=$((shot_number + 1))
-    shot=$(printf '%s/shots/%04d.png' "$ROOT" "$shot_number")
-    "$IMPORT" -window root "$shot" 2>/dev/null
+    qf_shot
+    shot=$QF_SHOT
 }
 
-pixel() {
-    "$CONVERT" "$shot" -crop "1x1+$((WX + $1))+$((WY + $2))" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
-
-near() {
-    awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN {
-        split(a, x, " "); split(b, y, " ");
-        for (i = 1; i <= 3; ++i) { d = x[i] - y[i]; if (d < -t || d > t) exit 1 }
-        exit 0 }'
-}
-
-# A palette colour at an alpha over the background, as the painting blends it.
-blend() {
-    awk -v c="$1" -v b="$BACKGROUND" -v a="$2" 'BEGIN {
-        split(c, x, " "); split(b, y, " "); a = int(a * 255 + 0.5) / 255;
-        printf "%d %d %d", y[1] + (x[1] - y[1]) * a + 0.5, y[2] + (x[2] - y[2]) * a + 0.5, y[3] + (x[3] - y[3]) * a + 0.5 }'
-}
-GREY_ROW=$(blend "$TEXT_MUTED" 0.35)
+# lib.sh's helpers read the window's client area as QF_WX, QF_WY, QF_WW, QF_WH;
+# here it is WX, WY, WW, WH (from X or from Windows), as last read.
+with_window() { QF_WX=${WX:-0} QF_WY=${WY:-0} QF_WW=${WW:-0} QF_WH=${WH:-0} "$@"; }
+pixel() { with_window qf_pixel "$@"; }
+near() { qf_near "$@"; }
+blend() { qf_blend "$@"; }
+GREY_ROW=$QF_GREY_ROW
 GREY_ROW_HOVERED=$(blend "$TEXT_MUTED" 0.5)
-BLUE_ROW=$(blend "$BLUE" 0.9)
-ORANGE_ROW=$(blend "$ORANGE" 0.9)
+BLUE_ROW=$QF_BLUE_ROW
+ORANGE_ROW=$QF_ORANGE_ROW
 
 # u F: F layout units (a hundredth of the window's width) in whole pixels.
-u() { awk -v f="$1" -v w="$WW" 'BEGIN { printf "%.0f", f * w / 100 }'; }
+u() { with_window qf_u "$1"; }
 
-# The format rows, VST3 0, CLAP 1, AAX 2, at (x, y) with size 45 x 10 units.
-ROW_X=(4 51 4)
-ROW_Y=(30 30 42)
-
-# row_fills_are "R G B" "R G B" "R G B": a fresh screenshot shows these row fills.
+# row_fills_are "R G B" "R G B" "R G B": a fresh screenshot shows these fills
+# on the format rows, VST3 0, CLAP 1, AAX 2.
 last_rows=
 row_fills_are() {
     local want=("$@") i got ok=0
     take_shot
     last_rows=
     for i in 0 1 2; do
-        got=$(pixel "$(u $((ROW_X[i] + 42)))" "$(u $((ROW_Y[i] + 5)))")
+        with_window qf_row_fill_point "$i"
+        got=$(pixel "$QF_PX" "$QF_PY")
         last_rows+="${got:-unreadable}; "
         near "${got:-0 0 0}" "${want[i]}" 6 || ok=1
     done
     return $ok
 }
 
-# The middle of a row's top edge lies under the yellow selection outline.
-edge_pixel() { pixel "$(u "$(awk -v x="${ROW_X[$1]}" 'BEGIN { print x + 22.5 }')")" "$(u "${ROW_Y[$1]}")"; }
-outlined() { near "$(edge_pixel "$1")" "$YELLOW" 8; }
-not_outlined() { ! near "$(edge_pixel "$1")" "$YELLOW" 40; }
-
 # selection_is 0|1 0|1 0|1: which rows a fresh screenshot shows outlined.
 selection_is() {
     local want=("$@") i
     take_shot
     for i in 0 1 2; do
-        if [ "${want[i]}" = 1 ]; then outlined "$i" || return 1; else not_outlined "$i" || return 1; fi
+        if [ "${want[i]}" = 1 ]; then
+            with_window qf_row_outlined "$i" || return 1
+        else
+            with_window qf_row_not_outlined "$i" || return 1
+        fi
     done
 }
 
-# The success state: the big icon in (16u, 40u, 68u, 14u) is drawn in green.
+# The success state: the big icon drawn in green (the result line above it,
+# naming two formats, lies where a row's fill was).
 success_shown() {
     take_shot
-    local n
-    n=$("$CONVERT" "$shot" -crop "$(u 68)x$(u 14)+$((WX + $(u 16)))+$((WY + $(u 40)))" +repage -depth 8 txt:- 2>/dev/null |
-        awk -v c="$GREEN" 'BEGIN { split(c, x, " ") }
-            /^[0-9]/ { s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); split(s, m, ",")
-                       if (m[1] - x[1] <= 6 && x[1] - m[1] <= 6 && m[2] - x[2] <= 6 && x[2] - m[2] <= 6 && m[3] - x[3] <= 6 && x[3] - m[3] <= 6) ++n }
-            END { print n + 0 }')
-    [ "$n" -gt $(($(u 68) * $(u 14) / 50)) ]
+    with_window qf_end_icon_is "$QF_GREEN"
 }
 
 #==============================================================================
@@ -333,7 +314,7 @@ word_back() { ! word_changed; }
 # row_fill_is ROW "R G B": a fresh screenshot shows that fill on the row.
 row_fill_is() {
     take_shot
-    near "$(pixel "$(u $((ROW_X[$1] + 42)))" "$(u $((ROW_Y[$1] + 5)))")" "$2" 6
+    with_window qf_row_is "$1" "$2" 6
 }
 
 # An overlay panel covers the whole screen, the blue top bar too.
@@ -347,7 +328,7 @@ notes_moved() { differs_from "$ROOT/notes-top.png" $NOTES_AREA; }
 # keep_window NAME: the window of a fresh screenshot, in OUTPUT_DIR.
 keep_window() {
     take_shot
-    "$CONVERT" "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "$OUT/$1"
+    with_window qf_crop_window "$OUT/$1"
 }
 
 #==============================================================================
@@ -621,21 +602,16 @@ end_check
 # managed_geometry: X's client window (XX, XY, XW, XH, from xwininfo, which
 # reads it where the window manager put it) and Windows's client size (WW, WH).
 managed_geometry() {
-    local info
-    info=$(xwininfo -id "$win" 2>/dev/null) || return 1
-    XX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-    XY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-    XW=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
-    XH=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
     local geometry
+    geometry=$(qf_client_geometry "$win") || return 1
+    read -r XX XY XW XH <<<"$geometry"
     geometry=$(wine "$HELPER" find 2>/dev/null | tr -d '\r') || return 1
     read -r WW WH _ _ <<<"$(tr 'x+' '  ' <<<"$geometry")"
     # The screen: the largest square centred in the client.
     SIDE=$((XW < XH ? XW : XH))
     SX=$((XX + (XW - SIDE) / 2))
     SY=$((XY + (XH - SIDE) / 2))
-    FRAME=($(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | tr -dc '0-9 ,' | tr ',' ' '))
-    [ "${#FRAME[@]}" -eq 4 ] || FRAME=(0 0 0 0)
+    read -r -a FRAME <<<"$(qf_frame_extents "$win")"
 }
 
 # The INSTALL box's fill, in the screen's units, inside the display.
@@ -643,7 +619,7 @@ install_on_screen() {
     local x=$((SX + SIDE * 91 / 100)) y=$((SY + SIDE * 83 / 100)) got
     [ $((SY + SIDE)) -le "$SCREEN_H" ] && [ $((SX + SIDE)) -le "$SCREEN_W" ] || return 1
     take_shot
-    got=$("$CONVERT" "$shot" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1)
+    got=$(QF_WX=0 QF_WY=0 qf_pixel "$x" "$y")
     near "${got:-0 0 0}" "$(blend "$TEXT_MUTED" 0.5)" 6
 }
 
@@ -659,17 +635,6 @@ agreed_whole() {
     managed_geometry || return 1
     last_geometry="X ${XW}x${XH}+${XX}+${XY}, Windows ${WW}x${WH}"
     [ "$WW" = "$XW" ] && [ "$WH" = "$XH" ] && install_on_screen
-}
-
-# drag FROM_X FROM_Y DX DY: the left button held, moved in three steps.
-drag() {
-    local i
-    xdotool mousemove "$1" "$2" mousedown 1
-    for i in 1 2 3; do
-        xdotool mousemove $(($1 + $3 * i / 3)) $(($2 + $4 * i / 3))
-        sleep 0.1
-    done
-    xdotool mouseup 1
 }
 
 # resize_case NAME ACTION...: runs the action, then waits for the window to settle.
@@ -692,9 +657,9 @@ resize_case() {
 }
 
 move_away_managed() { xdotool mousemove 5 $((SCREEN_H - 5)); }
-grip_to() { drag $((SX + SIDE - 3)) $((SY + SIDE - 3)) $(($1 - SIDE)) $(($1 - SIDE)); }
-right_edge_wider() { drag $((XX + XW + FRAME[1] - 1)) $((XY + XH / 2)) "$1" 0; }
-bottom_edge_taller() { drag $((XX + XW / 2)) $((XY + XH + FRAME[3] / 2)) 0 "$1"; }
+grip_to() { qf_drag $((SX + SIDE - 3)) $((SY + SIDE - 3)) $(($1 - SIDE)) $(($1 - SIDE)); }
+right_edge_wider() { qf_drag $((XX + XW + FRAME[1] - 1)) $((XY + XH / 2)) "$1" 0; }
+bottom_edge_taller() { qf_drag $((XX + XW / 2)) $((XY + XH + FRAME[3] / 2)) 0 "$1"; }
 title_double_click() { xdotool mousemove $((XX + XW / 2)) $((XY - FRAME[2] / 2)) click --repeat 2 --delay 80 1; }
 maximise_and_restore() {
     title_double_click

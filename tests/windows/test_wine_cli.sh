@@ -45,19 +45,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-check() {
-    local name=$1
-    shift
-    echo "-- $name" >&2
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "   ok" >&2
-    else
-        failed=$((failed + 1))
-        echo "   FAIL" >&2
-        { echo "== $name"; echo "-- stdout"; cat "$ROOT/out" 2>/dev/null; echo "-- stderr"; cat "$ROOT/err" 2>/dev/null; } >>"$OUT/failures.txt"
-    fi
-}
+# shellcheck source=../e2e/checks.sh
+source "$SOURCE_DIR/tests/e2e/checks.sh"
+CHECK_LOGS=("$ROOT/out" "$ROOT/err")
 
 # qf ARGS...: the installer from this shell; sets rc, leaves out and err.
 qf() {
