@@ -429,7 +429,7 @@ TEST (InstallEngine, ALeftoverAtTheStagingNameIsClearedWhenOwnAndRefusedOtherwis
         {
             EXPECT_TRUE (outcome.succeeded());
             EXPECT_FALSE (staging.exists() || staging.isSymbolicLink());
-            EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+            EXPECT_TRUE (contentOf (bundle) == contentOf (bundleIn (reference.get(), c.format))) << "not the archive's bundle";
         }
     }
 }
@@ -552,8 +552,8 @@ TEST (InstallEngine, LinksAnotherAccountPlantsAtTheStagingNameAreNeverFollowed)
             if (outcome.succeeded())
             {
                 ++installed;
-                EXPECT_FALSE (bundle.isSymbolicLink());
-                EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+                EXPECT_FALSE (bundle.isSymbolicLink()) << "run " << run << " made the bundle a link to " << bundle.getLinkedTarget().getFullPathName();
+                EXPECT_TRUE (contentOf (bundle) == contentOf (bundleIn (reference.get(), c.format))) << "run " << run << ": not the archive's bundle";
             }
             else
             {
