@@ -568,7 +568,7 @@ TEST (InstallEngine, LinksAnotherAccountPlantsAtTheStagingNameAreNeverFollowed)
         }
 
         std::cout << c.name << ": " << installed << " of " << runs << " installed" << std::endl;
-        EXPECT_EQ (snapshotTree (rootOnly), before);
+        EXPECT_TRUE (snapshotTree (rootOnly) == before) << "a file or folder outside the destination changed";
 
         if (! c.recreated)
         {
