@@ -464,6 +464,55 @@ TEST (InstallEngine, InstalledFilesKeepTheirEntriesModificationTimes)
     EXPECT_EQ (clap.getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
 }
 
+// Only the staging name is this installer's alone: an old bundle, wherever it waits,
+// may be another account's, and is replaced, removed or put back all the same.
+TEST (InstallEngine, AnotherAccountsOldBundleIsReplacedRemovedAndPutBack)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: the old bundle belongs to another account";
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File& bundle)> run;
+        bool asideFromAKilledPass;
+        const juce::StringArray expectedTree;
+    };
+
+    const Case cases[] = {
+        { "install over it", [] (const juce::File& b)
+          { return install (PluginFormat::VST3, b); },
+          false,
+          vst3Tree },
+        { "uninstall it", [] (const juce::File& b)
+          { return InstallEngine::uninstallBundle (b).succeeded(); },
+          false,
+          {} },
+        { "a start puts it back from aside", [] (const juce::File& b)
+          { InstallEngine::recoverBundle (b); return true; },
+          true,
+          { product + ".vst3/", product + ".vst3/Contents/", product + ".vst3/Contents/x86_64-win/", product + ".vst3/Contents/x86_64-win/" + product + ".vst3", product + ".vst3/old-only.txt" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        placeOldVst3 (root.get());
+        const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+
+        if (c.asideFromAKilledPass)
+        {
+            ASSERT_TRUE (bundle.moveFileTo (InstallEngine::getAsidePath (bundle)));
+        }
+
+        ASSERT_EQ (std::system (("find '" + root.get().getFullPathName() + "' -mindepth 1 -exec chown -h 65534:65534 {} +").toRawUTF8()), 0);
+
+        EXPECT_TRUE (c.run (bundle));
+        EXPECT_EQ (listTree (root.get()), c.expectedTree);
+    }
+}
+
 //==============================================================================
 // Another account that may write in the destination folder keeps a link at the
 // staging name, to a file or a folder that only root may write. Root's installs
