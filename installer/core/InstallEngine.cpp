@@ -244,13 +244,20 @@ namespace
         FileLock lock;
     };
 
-    /** Clears a leftover at one of the bundle's hidden names when it is this
-        account's own; what another account put there is left, and reported.
+    /** Clears what is at one of the bundle's hidden names; true when nothing is left there. */
+    bool clearLeftover (const DestinationFolder& folder, const juce::File& path)
+    {
+        const auto name = path.getFileName();
+        return ! folder.hasEntry (name) || (removePath (path) && ! folder.hasEntry (name));
+    }
+
+    /** The same for the staging name, which only this installer's own passes ever
+        make: what another account put there is left alone, and reported. (The aside
+        and removal names hold an old bundle, which anybody may have installed.)
     */
     bool clearOwnLeftover (const DestinationFolder& folder, const juce::File& path)
     {
-        const auto name = path.getFileName();
-        return ! folder.hasEntry (name) || (folder.isOwnEntry (name) && removePath (path) && ! folder.hasEntry (name));
+        return ! folder.hasEntry (path.getFileName()) || (folder.isOwnEntry (path.getFileName()) && clearLeftover (folder, path));
     }
 
     // A failed pass takes away the folders it made on the way to the destination.
@@ -324,8 +331,8 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
 
     if (hadBundle)
     {
-        if (! clearOwnLeftover (folder, aside))
-            return fail (Failure::inTheWay, true);
+        if (! clearLeftover (folder, aside))
+            return fail (Failure::cannotReplace, true);
 
         if (folder.renameEntry (bundle.getFileName(), aside.getFileName()) != DestinationFolder::Status::ok)
             return fail (Failure::cannotReplace, true);
@@ -349,7 +356,7 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
     if (! folder.sync())
         return { Failure::writeFailed };
 
-    if (hadBundle && ! clearOwnLeftover (folder, aside))
+    if (hadBundle && ! clearLeftover (folder, aside))
         return { Failure::oldCopyRemains };
 
     return {};
@@ -376,8 +383,8 @@ Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds)
 
     const auto removal = getRemovalPath (bundle);
 
-    if (! clearOwnLeftover (folder, removal))
-        return { Failure::inTheWay };
+    if (! clearLeftover (folder, removal))
+        return { Failure::cannotRemove };
 
     // The bundle's name is gone for good before its files go, so a power cut
     // midway leaves a hidden half (cleared at the next start), never a broken bundle.
@@ -413,12 +420,12 @@ void recoverBundle (const juce::File& bundle)
         return;
 
     clearOwnLeftover (folder, staging);
-    clearOwnLeftover (folder, removal);
+    clearLeftover (folder, removal);
 
-    if (folder.hasEntry (aside.getFileName()) && folder.isOwnEntry (aside.getFileName()))
+    if (folder.hasEntry (aside.getFileName()))
     {
         if (folder.hasEntry (bundle.getFileName()))
-            clearOwnLeftover (folder, aside);
+            clearLeftover (folder, aside);
         else if (folder.renameEntry (aside.getFileName(), bundle.getFileName()) == DestinationFolder::Status::ok)
             folder.sync();
     }

@@ -15,8 +15,8 @@
     The destination folder may be one that other users can write in, so
     nothing there is trusted: the staging path is created new, never
     reused, and written through its own handle (see DestinationFolder); a
-    name is renamed, never copied; what another account left at one of the
-    hidden names is refused, not deleted.
+    name is renamed, never copied; what another account left at the staging
+    name is refused, not deleted.
 
     The staging and aside names begin with a dot and end in no plug-in
     extension, so no host scanning the folder ever loads them.
@@ -44,7 +44,7 @@ enum class Failure
     oldCopyRemains, ///< the new bundle is in place, but the old one's copy beside it cannot be deleted
     busy, ///< another installer held the bundle's lock for the whole wait
     pathTooLong, ///< a name is too long for the file system, or a path for the platform
-    inTheWay, ///< something this installer did not make is at the staging, aside or removal name
+    inTheWay, ///< something this installer did not make is at the staging name
     lockNotAFile, ///< a folder, link, pipe or device is at the lock file's name
     lockUnavailable, ///< the lock file cannot be created or opened
 };
@@ -104,8 +104,8 @@ Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds = de
         removed, an aside copy is put back when the bundle is missing and
         deleted when the bundle is there, and a half-removed bundle is deleted.
         A bundle that another process is working on is left alone, and so is
-        what another account left at those names. Takes the bundle's lock only
-        when there is something to put right.
+        what another account left at the staging name. Takes the bundle's lock
+        only when there is something to put right.
     */
 void recoverBundle (const juce::File& bundle);
 
