@@ -12,7 +12,9 @@
 #   - a usage error exits 2 and leaves the disk as it was;
 #   - no run connects to an X server (checked with strace when present);
 #   - twenty runs at once on one --log keep every line of every run;
-#   - a standard output closed by the reader neither stops the run nor its log.
+#   - a standard output closed by the reader neither stops the run nor its log;
+#   - a settings file that cannot be used gives the standard folder and one
+#     warning line, on standard error and in the log, and stays as it was.
 #
 # Usage: cli_unattended.sh QF_INSTALLER OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -175,6 +177,17 @@ closed_standard_output() {
         grep -q " Installed AAX in $W/home/.aax$" "$W/run.log" && grep -q " exit code: 0$" "$W/run.log"
 }
 
+unusable_settings_file() {
+    fresh
+    mkdir -p "$(dirname "$SETTINGS")"
+    printf '<Tollvanderwick_Settings VST3_Path="%s/mine & yours"/>' "$W" >"$SETTINGS"
+    cp "$SETTINGS" "$W/settings.before"
+    qf - --install vst3 --log run.log
+    [ "$rc" -eq 0 ] && expect_out "Installed VST3 in $W/home/.vst3" &&
+        [ "$(wc -l <"$W/err")" -eq 1 ] && grep -q "^qf_installer: warning: the settings file '$SETTINGS' cannot be used" "$W/err" &&
+        grep -qF " $(cat "$W/err")" "$W/run.log" && cmp -s "$SETTINGS" "$W/settings.before" && [ ! -e "$W/mine & yours" ]
+}
+
 no_x_connection() {
     command -v strace >/dev/null || { echo "     (strace missing: not checked)" >&2; return 0; }
     fresh
@@ -194,6 +207,7 @@ check "a usage error exits 2 and changes nothing" usage_error_changes_nothing
 check "help and version" help_and_version
 check "twenty runs share one log" runs_share_one_log
 check "a closed standard output" closed_standard_output
+check "a settings file that cannot be used" unusable_settings_file
 check "no connection to an X server" no_x_connection
 
 echo "$passed passed, $failed failed"
