@@ -41,15 +41,20 @@ panel_support::panel_support()
     { return juce::String (mailText); };
     mailButton->setExplicitFocusOrder (2);
 
-    setTitle ("ABOUT " + juce::String (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK");
+    setTitle (getAboutHeading());
     setDescription (getAboutText() + "\n" + MakerInfo::copyrightLine);
 }
 
 panel_support::~panel_support() = default;
 
+juce::String panel_support::getAboutHeading()
+{
+    return "ABOUT " + (juce::String (MakerInfo::makerName) + " " + ProductInfo::installerFamilyName).toUpperCase();
+}
+
 juce::String panel_support::getAboutText()
 {
-    return juce::String ("The ") + MakerInfo::makerName + " Tollvanderwick v" + ProductInfo::installerVersion
+    return juce::String ("The ") + MakerInfo::makerName + " " + ProductInfo::installerFamilyName + " v" + ProductInfo::installerVersion
            + " cross-platform installater. \nFeel free to drop us a line if you have any suggestions or questions "
              "concerning its use.";
 }
@@ -69,7 +74,7 @@ void panel_support::paint (juce::Graphics& g)
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
-    g.drawText ("ABOUT " + juce::String (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK",
+    g.drawText (getAboutHeading(),
                 juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u),
                 juce::Justification::centredLeft,
                 true);

@@ -12,7 +12,7 @@ juce::String getNoteText()
            + "Edit them to personal taste, but keep in mind that some formats have specific homes. "
            + "Use this feature at your own risk; follow the naming and separator conventions exactly as you see them, "
            + "or you could end up with unintended consequences. If you delete this file, the next time you run the "
-           + "Tollvanderwick for any QF product, a new one with the default locations will be written.";
+           + ProductInfo::installerFamilyName + " for any QF product, a new one with the default locations will be written.";
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)

@@ -111,26 +111,12 @@ bool ZipCatalog::findEntryData (const Entry& entry, size_t& start) const
 // Inflates the entry straight from the archive in memory into the target,
 // chunk by chunk, and checks the bytes against the sizes and CRC-32 of the
 // archive's directory, which JUCE's zip reader never checks.
-ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) const
+ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, juce::OutputStream& out) const
 {
     size_t start = 0;
 
     if ((entry.method != 0 && entry.method != 8) || ! findEntryData (entry, start))
         return Extraction::damaged;
-
-    if (! target.getParentDirectory().createDirectory())
-        return Extraction::writeFailed;
-
-    // FileOutputStream appends to what is there; a file starts empty here, so
-    // its bytes are this entry's alone.
-    if (target.exists() && ! target.deleteFile())
-        return Extraction::writeFailed;
-
-    // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
-    auto out = std::make_unique<juce::FileOutputStream> (target, 0);
-
-    if (! out->openedOk())
-        return Extraction::writeFailed;
 
     const auto* input = data + start;
     const auto inputSize = (size_t) entry.compressedSize;
@@ -142,7 +128,7 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
     {
         written += numBytes;
         crc = crc32 (crc, bytes, (uInt) numBytes);
-        return written <= expectedSize && out->write (bytes, numBytes);
+        return written <= expectedSize && out.write (bytes, numBytes);
     };
 
     bool ok = true;
@@ -178,17 +164,11 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
         damaged = damaged || (ok && status != Z_STREAM_END);
     }
 
-    if (! out->getStatus().wasOk() || (! ok && ! damaged && written <= expectedSize))
+    if (! ok && ! damaged && written <= expectedSize)
         return Extraction::writeFailed;
 
     if (damaged || written != expectedSize || (juce::uint32) crc != entry.crc32)
         return Extraction::damaged;
-
-    // The time is set once the file is closed, so no later write moves it.
-    out.reset();
-
-    if (! target.setLastModificationTime (entry.modificationTime))
-        return Extraction::writeFailed;
 
     return Extraction::written;
 }

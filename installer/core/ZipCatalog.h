@@ -34,14 +34,13 @@ public:
     {
         written, ///< the file holds exactly the entry's bytes
         damaged, ///< stored in another way than stored or deflated, outside the archive, or not matching its size or CRC-32
-        writeFailed ///< the file or its folder could not be created or written
+        writeFailed ///< the stream refused a write
     };
 
-    /** Writes the entry's bytes to the target file, which starts out empty
-        whatever was there, creating its folder, checks them against the
-        entry's sizes and CRC-32 and gives the file the entry's modification time.
+    /** Writes the entry's bytes to the stream (a new file, created by the caller)
+        and checks them against the entry's sizes and CRC-32.
     */
-    Extraction extractEntry (const Entry& entry, const juce::File& target) const;
+    Extraction extractEntry (const Entry& entry, juce::OutputStream& out) const;
 
     /** Splits an entry name at backslashes and slashes into folder levels.
         Empty for a name that could leave the target folder or is not a
