@@ -15,7 +15,9 @@
 #     trailing backslash that made the closing quote swallow the next options;
 #   - the maker's folder is created with its own access list, and a folder and
 #     settings file that everyone may write are repaired, as read back with
-#     GetNamedSecurityInfoW (Wine maps access lists onto the Unix mode bits).
+#     GetNamedSecurityInfoW (Wine maps access lists onto the Unix mode bits);
+#   - a drive-relative or relative folder in the settings file gives the
+#     standard folder and a warning line.
 #
 # Usage: test_wine_cli.sh QF_INSTALLER_EXE OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -194,6 +196,18 @@ maker_folder_is_repaired() {
     [ "$rc" -eq 0 ] && [ ! -s "$ROOT/err" ] && no_write_for_others "$folder" && no_write_for_others "$file"
 }
 
+relative_folder_in_settings() {
+    printf '<Tollvanderwick_Settings VST3_Path="C:Plugins\\VST3" CLAP_Path="Plugins\\CLAP"/>' \
+        >"$DRIVE_C/ProgramData/Quillfen/TollvanderwickSettings.txt"
+    # From the test's own folder: a relative folder taken as given would land there.
+    cd "$ROOT" || return 1
+    qf --install clap
+    cd - >/dev/null || return 1
+    [ "$rc" -eq 0 ] && expect_out "Installed CLAP in $COMMON_WIN\\CLAP" && [ ! -e "$ROOT/Plugins" ] &&
+        [ "$(grep -c "^qf_installer: warning: in the settings file '.*TollvanderwickSettings.txt', .*_Path '.*' is not an absolute path" "$ROOT/err")" -eq 2 ] &&
+        [ ! -e "$DRIVE_C/Plugins" ]
+}
+
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -municode -static -o "$ACL_HELPER" "$HERE/acl_helper.c" -ladvapi32 2>"$ROOT/acl_helper.log" ||
     { cat "$ROOT/acl_helper.log" >&2; echo "0 passed, 1 failed"; exit 1; }
 
@@ -210,6 +224,7 @@ if [ "$failed" -eq 0 ]; then
     check "a trailing backslash that swallowed options is refused" swallowed_options
     check "the maker's folder is created for administrators only" maker_folder_is_admin_only
     check "a maker's folder others may write is repaired" maker_folder_is_repaired
+    check "relative folders in the settings file give the standard ones" relative_folder_in_settings
 fi
 
 echo "$passed passed, $failed failed"
