@@ -2,6 +2,7 @@
 
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "platform/CommonDataFolder.h"
 #include "platform/DefaultFolders.h"
 #include "platform/Durability.h"
@@ -15,7 +16,7 @@ namespace SettingsFile
 {
 juce::File getSettingsFolder()
 {
-    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName);
+    return getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName));
 }
 
 juce::File getSettingsFile (const juce::File& settingsFolder)

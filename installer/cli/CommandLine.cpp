@@ -1,6 +1,7 @@
 #include "installer/cli/CommandLine.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "platform/PathForm.h"
 
 namespace CommandLine
@@ -321,7 +322,7 @@ Exit codes: 0 every named format succeeded; 1 a format failed (the others were s
 juce::String getVersionLine()
 {
     return juce::String (ProductInfo::installerName) + " " + ProductInfo::installerVersion
-           + " (" + makeRunTimeProductName (ProductInfo::productName) + " " + ProductInfo::productVersion + ")";
+           + " (" + makeRunTimeProductName (productText (ProductInfo::productName)) + " " + productText (ProductInfo::productVersion) + ")";
 }
 
 juce::String describe (const juce::StringArray& arguments)

@@ -4,6 +4,7 @@
 #include "installer/cli/RunLog.h"
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace
 {
     juce::String getProductName()
     {
-        return makeRunTimeProductName (ProductInfo::productName);
+        return makeRunTimeProductName (productText (ProductInfo::productName));
     }
 
     juce::String getFormatName (int formatIndex)
@@ -95,7 +96,7 @@ namespace
         for (int i = 0; i < PluginFormat::count; ++i)
         {
             const auto& bundle = bundles[(size_t) i];
-            const auto result = detectInstallState (bundle, getProductName(), ProductInfo::productVersion, i);
+            const auto result = detectInstallState (bundle, getProductName(), productText (ProductInfo::productVersion), i);
             const auto path = bundle.getFullPathName();
 
             reporter.line (getFormatName (i) + "\t" + getInstallStateLabel (result.state) + "\t"

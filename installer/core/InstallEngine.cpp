@@ -10,6 +10,9 @@
 #include "platform/WritableTree.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
+
+#include <unordered_set>
 
 namespace InstallEngine
 {
@@ -78,7 +81,7 @@ juce::File getLockFile (const juce::File& bundle)
     // is taken as it is: a link there must not pick the lock.
     const auto path = getCanonicalPath (bundle.getParentDirectory()) + "/" + bundle.getFileName();
     const auto hash = juce::String::toHexString ((juce::int64) path.hashCode64()).paddedLeft ('0', 16);
-    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName).getChildFile ("install-" + hash + ".lock");
+    return getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("install-" + hash + ".lock");
 }
 
 namespace
@@ -122,9 +125,9 @@ namespace
 
     Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, StagedTree& staged)
     {
-        // One private heap copy of the archive at a time, released when this returns.
-        const juce::MemoryBlock copy (archive.data, archive.size);
-        const ZipCatalog catalog (copy.getData(), copy.getSize());
+        // Read where the bytes lie, with no copy: an archive of any size costs
+        // little memory, the more so as the pages extracted are given back.
+        const ZipCatalog catalog (archive.data, archive.size, archive.mappedFromFile);
 
         if (! catalog.isValid() || catalog.getEntries().empty() || catalog.hasCollidingNames())
             return Failure::damagedArchive;
@@ -172,6 +175,9 @@ namespace
 
         staged.folders.add ({});
 
+        // The folders already listed: a lookup per entry that does not grow with the tree.
+        std::unordered_set<juce::String> listed;
+
         for (const auto& entry : catalog.getEntries())
         {
             auto levels = ZipCatalog::splitEntryPath (entry.name);
@@ -187,7 +193,8 @@ namespace
                 folderLevels.remove (folderLevels.size() - 1);
 
             for (int depth = 1; depth <= folderLevels.size(); ++depth)
-                staged.folders.addIfNotAlreadyThere (juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"));
+                if (auto path = juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"); listed.insert (path).second)
+                    staged.folders.add (std::move (path));
 
             if (folderLevels.size() > 0)
                 if (const auto failure = failureOf (folder.createFolder (folderLevels.joinIntoString ("/")), Failure::writeFailed); failure != Failure::none)

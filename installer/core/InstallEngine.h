@@ -28,6 +28,7 @@ struct Archive
 {
     const void* data = nullptr;
     size_t size = 0;
+    bool mappedFromFile = false; ///< a read-only view of a file (the executable's data): pages read may be given back
 };
 
 /** Why a format could not be installed or removed. */

@@ -23,8 +23,11 @@ public:
         juce::Time modificationTime; ///< the entry's DOS date and time, read as local time
     };
 
-    /** Reads the catalog; isValid() tells whether the archive's directory made sense. */
-    ZipCatalog (const void* archiveData, size_t archiveSize);
+    /** Reads the catalog; isValid() tells whether the archive's directory made
+        sense. An archive mapped from a file has the pages it has extracted
+        given back as it goes, so memory stays small whatever its size.
+    */
+    ZipCatalog (const void* archiveData, size_t archiveSize, bool mappedFromFile = false);
 
     bool isValid() const noexcept { return valid; }
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
@@ -59,8 +62,13 @@ private:
     /** Where the entry's bytes begin, past its local header; false when outside the archive. */
     bool findEntryData (const Entry& entry, size_t& start) const;
 
+    /** Gives back the whole pages read since the last release, once there are enough of them. */
+    void releaseReadBytes (size_t upTo) const;
+
     const juce::uint8* data = nullptr;
     size_t size = 0;
+    bool releasePages = false;
+    mutable size_t releasedUpTo = 0;
     std::vector<Entry> entries;
     bool valid = false;
 };

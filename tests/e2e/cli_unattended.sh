@@ -16,7 +16,9 @@
 #   - a settings file that cannot be used gives the standard folder and one
 #     warning line, on standard error and in the log, and stays as it was;
 #   - a settings file whose look fails with an I/O error (injected with
-#     strace, as a network home folder can give) is never replaced by the defaults.
+#     strace, as a network home folder can give) is never replaced by the defaults;
+#   - with no arguments and no usable display, the window build says so in
+#     one line on standard error, exits 1 and writes nothing.
 #
 # Usage: cli_unattended.sh QF_INSTALLER OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -32,6 +34,23 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 [ -x "$EXE" ] || { echo "not an executable: $EXE" >&2; echo "0 passed, 1 failed"; exit 1; }
 
+# The product this build installs, from the header CMake generates beside the
+# executable, and the version its plug-in files carry, from its CLAP archive.
+SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+INFO="$(dirname "$EXE")/../../generated/installer/core/ProductInfo.h"
+constant() { sed -n "s/.* $1 = \"\\(.*\\)\";.*/\\1/p" "$INFO" | head -n 1; }
+P=$(constant productName | tr '_' ' ')
+VERSION=$(constant productVersion)
+MAKER_FOLDER=$(constant makerFolderName)
+LISTED=$(/usr/bin/python3 - "$SOURCE_DIR/resources" "${QF_PRODUCT_FILES_DIR:-$SOURCE_DIR/resources}/clap.zip" "$P.clap" <<'PY'
+import sys, zipfile
+sys.path.insert(0, sys.argv[1])
+import check_archives
+with zipfile.ZipFile(sys.argv[2]) as archive:
+    print(".".join(map(str, check_archives.fixed_file_version(archive.read(sys.argv[3])))))
+PY
+)
+
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-cli.XXXXXX")
 trap 'rm -rf "$ROOT"' EXIT
 
@@ -40,7 +59,7 @@ fresh() {
     rm -rf "$ROOT/world"
     mkdir -p "$ROOT/world/home" "$ROOT/world/config" "$ROOT/world/tmp"
     W="$ROOT/world"
-    SETTINGS="$W/config/Quillfen/TollvanderwickSettings.txt"
+    SETTINGS="$W/config/$MAKER_FOLDER/TollvanderwickSettings.txt"
 }
 
 # qf DISPLAY_VALUE ARGS...: runs the installer; "-" unsets DISPLAY. Sets rc,
@@ -76,9 +95,9 @@ install_all() {
     qf - --install all
     [ "$rc" -eq 0 ] &&
         expect_out "Installed VST3 in $W/home/.vst3" "Installed CLAP in $W/home/.clap" "Installed AAX in $W/home/.aax" &&
-        [ -f "$W/home/.vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3" ] &&
-        [ -f "$W/home/.clap/Fernwick4.clap" ] &&
-        [ -f "$W/home/.aax/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" ] &&
+        [ -f "$W/home/.vst3/$P.vst3/Contents/x86_64-win/$P.vst3" ] &&
+        [ -f "$W/home/.clap/$P.clap" ] &&
+        [ -f "$W/home/.aax/$P.aaxplugin/Contents/x64/$P.aaxplugin" ] &&
         [ -f "$SETTINGS" ] && [ ! -s "$W/err" ]
 }
 
@@ -87,9 +106,9 @@ list_after_install() {
     qf :9999 --install=all && [ "$rc" -eq 0 ] || return 1
     qf :9999 --list
     [ "$rc" -eq 0 ] &&
-        expect_out "$(printf 'VST3\tINSTALLED\t4.2.0.0\t%s' "$W/home/.vst3/Fernwick4.vst3")" \
-                   "$(printf 'CLAP\tINSTALLED\t4.2.0.0\t%s' "$W/home/.clap/Fernwick4.clap")" \
-                   "$(printf 'AAX\tINSTALLED\t4.2.0.0\t%s' "$W/home/.aax/Fernwick4.aaxplugin")"
+        expect_out "$(printf 'VST3\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.vst3/$P.vst3")" \
+                   "$(printf 'CLAP\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.clap/$P.clap")" \
+                   "$(printf 'AAX\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.aax/$P.aaxplugin")"
 }
 
 list_writes_nothing() {
@@ -106,7 +125,7 @@ uninstall_one() {
     qf - --install all && [ "$rc" -eq 0 ] || return 1
     qf - --uninstall VST3
     [ "$rc" -eq 0 ] && expect_out "Removed VST3 from $W/home/.vst3" &&
-        [ ! -e "$W/home/.vst3/Fernwick4.vst3" ] && [ -f "$W/home/.clap/Fernwick4.clap" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+        [ ! -e "$W/home/.vst3/$P.vst3" ] && [ -f "$W/home/.clap/$P.clap" ] && [ -d "$W/home/.aax/$P.aaxplugin" ]
 }
 
 folder_cannot_be_created() {
@@ -117,22 +136,22 @@ folder_cannot_be_created() {
         expect_out "Installed VST3 in $W/home/.vst3" \
                    "Could not install CLAP in $W/blocker/clap: the folder cannot be created" \
                    "Installed AAX in $W/home/.aax" &&
-        [ -d "$W/home/.vst3/Fernwick4.vst3" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+        [ -d "$W/home/.vst3/$P.vst3" ] && [ -d "$W/home/.aax/$P.aaxplugin" ]
 }
 
 leftover_staging_is_recovered() {
     fresh
-    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial/Contents"
-    echo "half written" >"$W/home/.vst3/.Fernwick4.vst3.partial/Contents/part"
+    mkdir -p "$W/home/.vst3/.$P.vst3.partial/Contents"
+    echo "half written" >"$W/home/.vst3/.$P.vst3.partial/Contents/part"
     qf - --install vst3 --log run.log
-    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.Fernwick4.vst3.partial" ] &&
-        [ "$(ls -A "$W/home/.vst3")" = "Fernwick4.vst3" ] &&
+    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.$P.vst3.partial" ] &&
+        [ "$(ls -A "$W/home/.vst3")" = "$P.vst3" ] &&
         grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2} exit code: 0$' "$W/run.log"
 }
 
 usage_error_changes_nothing() {
     fresh
-    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial"
+    mkdir -p "$W/home/.vst3/.$P.vst3.partial"
     local before
     before=$(find "$W" | sort)
     qf - --install vst3,all --vst3-dir "$W/new" --log run.log
@@ -143,7 +162,7 @@ usage_error_changes_nothing() {
 
 help_and_version() {
     fresh
-    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 (Fernwick4 4.2.0)" || return 1
+    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 ($P $VERSION)" || return 1
     qf - --help
     [ "$rc" -eq 0 ] && grep -q "qf_installer --install FORMATS" "$W/out" && grep -q "^Exit codes: 0" "$W/out"
 }
@@ -175,7 +194,7 @@ closed_standard_output() {
         exit "${PIPESTATUS[0]}"
     )
     rc=$?
-    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/Fernwick4.clap" ] &&
+    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/$P.clap" ] &&
         grep -q " Installed AAX in $W/home/.aax$" "$W/run.log" && grep -q " exit code: 0$" "$W/run.log"
 }
 
@@ -214,6 +233,25 @@ no_x_connection() {
     [ "$rc" -eq 0 ] && ! grep -q "X11-unix\|:6000" "$W/strace.log"
 }
 
+#==============================================================================
+# No arguments and no display: one line, exit 1, nothing written. DISPLAY
+# unset falls back to :0, so that case runs only where :0 has no server.
+NO_WINDOW_LINE="qf_installer: cannot open a window (no display); to install without one, run qf_installer --install all, or see qf_installer --help"
+
+no_window_without_display() {
+    local display
+    for display in "not a display" :9999 -; do
+        [ "$display" = - ] && [ -e /tmp/.X11-unix/X0 ] && continue
+        fresh
+        local before
+        before=$(find "$W" | sort)
+        qf "$display"
+        [ "$rc" -eq 1 ] && [ ! -s "$W/out" ] && diff <(echo "$NO_WINDOW_LINE") "$W/err" >&2 &&
+            [ "$(find "$W" -path "$W/out" -o -path "$W/err" -o -print | sort)" = "$before" ] ||
+            { echo "     DISPLAY=$display: exit $rc" >&2; return 1; }
+    done
+}
+
 check "install all with DISPLAY unset" install_all
 check "list after an install, DISPLAY naming no server" list_after_install
 check "list writes nothing" list_writes_nothing
@@ -227,6 +265,7 @@ check "a closed standard output" closed_standard_output
 check "a settings file that cannot be used" unusable_settings_file
 check "a settings file that cannot be looked at is kept" settings_file_look_fails
 check "no connection to an X server" no_x_connection
+check "no window without a display: one line, exit 1, nothing written" no_window_without_display
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

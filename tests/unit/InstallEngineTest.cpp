@@ -2,6 +2,7 @@
 #include "../TestSupport.h"
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "installer/core/ZipCatalog.h"
 #include "platform/CommonDataFolder.h"
 #include "platform/FileLock.h"
@@ -809,7 +810,7 @@ TEST (InstallEngine, EachBundleHasItsOwnLockInTheMakersFolder)
 
     EXPECT_NE (a, b);
     EXPECT_EQ (a, InstallEngine::getLockFile (juce::File ("/p/Fernwick4.vst3")));
-    EXPECT_EQ (a.getParentDirectory(), getCommonDataFolder().getChildFile (ProductInfo::makerFolderName));
+    EXPECT_EQ (a.getParentDirectory(), getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName)));
     EXPECT_FALSE (a.getFileName().contains ("Fernwick4"));
 }
 

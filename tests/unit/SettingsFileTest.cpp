@@ -73,7 +73,7 @@ TEST (SettingsFile, TheWindowsDefaultFileMatchesTheGoldenFileByteForByte)
     const auto written = writeToText (*SettingsText::createDefault (windowsDefaults));
 
     // The golden file is the demo product's; the note names the maker.
-    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + MakerInfo::makerName + " installers"));
+    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + productText (MakerInfo::makerName) + " installers"));
     EXPECT_EQ (written, expectedDefaultFile (windowsDefaults));
     EXPECT_EQ (juce::StringArray::fromLines (written).size(), 6); // five lines, each ended by CR LF
 }
