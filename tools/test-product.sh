@@ -15,6 +15,7 @@ out="$root/build-product"
 product="$out/Foo_Bar"
 passed=0
 failed=0
+skipped_total=0
 
 pass() {
     echo "ok: $1"
@@ -25,7 +26,7 @@ fail() {
     failed=$((failed + 1))
 }
 finish() {
-    echo "product stage: $passed passed, $failed failed"
+    echo "product stage: $passed passed, $failed failed, $skipped_total skipped"
     [ "$failed" -eq 0 ]
     exit
 }
@@ -84,7 +85,7 @@ pass "the Foo_Bar build"
 grep -E "warning:" "$work/build.log" | sort -u
 
 # The unit and render tests, all of them: those that pin the demo product's own
-# data skip themselves, visibly, and are counted as passed.
+# data skip themselves, visibly, and are counted as skipped, not as passed.
 for suite in unit_tests render_tests; do
     (cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" \
         "$out/tests/$suite" --gtest_brief=1) >"$work/$suite.log" 2>&1
@@ -95,10 +96,11 @@ for suite in unit_tests render_tests; do
     ran=${ran:-0}
     bad=$((ran - ${good:-0} - ${skipped:-0}))
     [ "$status" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
-    echo "-- $suite for Foo_Bar: $((ran - bad)) passed (${skipped:-0} of them skipped: demo data), $bad failed"
+    echo "-- $suite for Foo_Bar: $((ran - bad - ${skipped:-0})) passed, $bad failed, ${skipped:-0} skipped (demo data)"
     [ "$bad" -eq 0 ] || grep -E '^\[  FAILED  \]' "$work/$suite.log"
-    passed=$((passed + ran - bad))
+    passed=$((passed + ran - bad - ${skipped:-0}))
     failed=$((failed + bad))
+    skipped_total=$((skipped_total + ${skipped:-0}))
 done
 
 # --- One unattended install of the rebuilt product, without a display: the

@@ -122,6 +122,9 @@ qf_fail() {
         {
             printf 'step %s: %s\n%s\n' "${QF_STEP_NUMBER:-0}" "${QF_STEP:-set-up}" "$*"
         } >"$QF_OUT/failure.txt"
+        # What every process was doing at the failure, before anything else runs:
+        # a hand-over that comes late shows here as a child still waiting.
+        ps -eo pid,ppid,stat,wchan:32,etimes,args --forest >"$QF_OUT/processes.txt" 2>&1
 
         local shot
         for shot in "${QF_STEP_SHOTS[@]}"; do
