@@ -81,7 +81,7 @@ namespace
         juce::Array<juce::File> files, folders;
     };
 
-    Failure extractToStaging (const Archive& archive, const juce::File& staging, StagedTree& staged)
+    Failure extractToStaging (const Archive& archive, const juce::File& staging, StagedTree& staged, PassProgress* progress)
     {
         // Read where the bytes lie, with no copy: an archive of any size costs
         // little memory, the more so as the pages extracted are given back.
@@ -107,6 +107,17 @@ namespace
                 return Failure::damagedArchive;
         }
 
+        if (progress != nullptr)
+        {
+            juce::int64 total = 0;
+
+            for (const auto& entry : catalog.getEntries())
+                total += entry.uncompressedSize;
+
+            progress->bytesDone = 0;
+            progress->bytesTotal = total;
+        }
+
         // The folders already listed, by path: a lookup per entry that does not grow with the tree.
         std::unordered_set<juce::String> listed;
 
@@ -129,7 +140,7 @@ namespace
                 if (! target.createDirectory())
                     return Failure::writeFailed;
             }
-            else if (const auto extraction = catalog.extractEntry (entry, target); extraction != ZipCatalog::Extraction::written)
+            else if (const auto extraction = catalog.extractEntry (entry, target, progress != nullptr ? &progress->bytesDone : nullptr); extraction != ZipCatalog::Extraction::written)
             {
                 return extraction == ZipCatalog::Extraction::damaged ? Failure::damagedArchive : Failure::writeFailed;
             }
@@ -156,7 +167,7 @@ namespace
     };
 } // namespace
 
-Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds)
+Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds, PassProgress* progress)
 {
     if (bundle.getFullPathName().isEmpty())
         return { Failure::noDestination };
@@ -179,7 +190,7 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
     // The whole tree is written and checked first, then made durable in one
     // batch: its files, then its folders. Only then does it go live.
     StagedTree staged;
-    auto failure = extractToStaging (archive, staging, staged);
+    auto failure = extractToStaging (archive, staging, staged, progress);
 
     if (failure == Failure::none && ! syncFilesThenFolders (staged.files, staged.folders))
         failure = Failure::writeFailed;
@@ -297,7 +308,8 @@ juce::String PassResult::describeSuccess() const
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
-                    bool uninstall)
+                    bool uninstall,
+                    PassProgress* progress)
 {
     PassResult result;
     result.uninstall = uninstall;
@@ -307,11 +319,22 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
         if (! selected[(size_t) i])
             continue;
 
+        // Only between two bundles: the one under way is always finished whole.
+        if (progress != nullptr)
+        {
+            if (progress->stopRequested)
+                break;
+
+            progress->bytesDone = 0;
+            progress->bytesTotal = 0;
+            progress->format = i;
+        }
+
         const auto& bundle = bundles[(size_t) i];
         Outcome outcome;
 
         if (! uninstall)
-            outcome = installBundle (archives[(size_t) i], bundle);
+            outcome = installBundle (archives[(size_t) i], bundle, defaultLockWaitMilliseconds, progress);
         else if (bundle.getFullPathName().isNotEmpty())
             outcome = uninstallBundle (bundle);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <juce_core/juce_core.h>
 
 /** A zip archive in memory, read through its central directory: the entries
@@ -43,8 +44,9 @@ public:
     /** Writes the entry's bytes to the target file, which starts out empty
         whatever was there, creating its folder, checks them against the
         entry's sizes and CRC-32 and gives the file the entry's modification time.
+        Each chunk written is added to bytesWritten, where given, as it goes.
     */
-    Extraction extractEntry (const Entry& entry, const juce::File& target) const;
+    Extraction extractEntry (const Entry& entry, const juce::File& target, std::atomic<juce::int64>* bytesWritten = nullptr) const;
 
     /** Splits an entry name at backslashes and slashes into folder levels.
         Empty for a name that could leave the target folder or is not a
