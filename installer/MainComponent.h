@@ -70,6 +70,9 @@ public:
     /** True while a pass runs. */
     bool isPassRunning() const noexcept { return runningPass != nullptr; }
 
+    /** The format the running pass is installing or removing; -1 when none. */
+    int getPassFormat() const noexcept { return runningPass != nullptr ? runningPass->getProgress().format.load() : -1; }
+
     /** A request to close during a pass: the bundle under way is finished, no
         other begun, and the application then quits. False when no pass runs
         and the caller may quit at once.

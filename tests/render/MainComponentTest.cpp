@@ -499,3 +499,29 @@ TEST (MainComponent, DuringAPassTheScreenShowsItsProgressAndIgnoresItsControls)
     EXPECT_EQ (screen.getSuccessText(), "Installed VST3, CLAP, AAX");
     EXPECT_GT (countPixelsLike (paintScreen (screen), { 96, 240, 408, 84 }, Palette::accentGreen), 500);
 }
+
+// Closing the window mid-pass: the close waits, the bundle under way (CLAP,
+// held up by another installer) is finished whole, and AAX is never begun.
+TEST (MainComponent, AClosedWindowFinishesTheBundleUnderWayAndBeginsNoOther)
+{
+    FreshHome home;
+    TestScreen screen;
+    EXPECT_FALSE (screen.deferQuitUntilPassEnds()) << "no pass: the window closes at once";
+
+    std::optional<FileLock> otherInstaller;
+    otherInstaller.emplace (InstallEngine::getLockFile (screen.getBundleFile (PluginFormat::CLAP)), 0);
+    screen.buttonClicked (screen.findButton ("SELECT_ALL"));
+    screen.buttonClicked (screen.findButton ("INSTALL"));
+
+    while (screen.getPassFormat() != PluginFormat::CLAP)
+        juce::Thread::yield();
+
+    EXPECT_TRUE (screen.deferQuitUntilPassEnds());
+    otherInstaller.reset();
+    screen.waitForPass();
+
+    EXPECT_FALSE (screen.isPassRunning());
+    EXPECT_TRUE (screen.getBundleFile (PluginFormat::CLAP).existsAsFile());
+    EXPECT_FALSE (InstallEngine::getStagingPath (screen.getBundleFile (PluginFormat::CLAP)).exists());
+    EXPECT_FALSE (screen.getBundleFile (PluginFormat::AAX).getParentDirectory().exists());
+}
