@@ -3,6 +3,7 @@
 #include "installer/core/PluginFormat.h"
 
 #include <array>
+#include <atomic>
 #include <juce_core/juce_core.h>
 
 /** Installs and removes bundles so that a bundle is always either whole or
@@ -29,6 +30,17 @@ struct Archive
     const void* data = nullptr;
     size_t size = 0;
     bool mappedFromFile = false; ///< a read-only view of a file (the executable's data): pages read may be given back
+};
+
+/** How far a pass has come, and a request that it stop: written by the pass
+    and read by another thread (the screen's), or the other way round.
+*/
+struct PassProgress
+{
+    std::atomic<int> format { -1 }; ///< the format being installed or removed; -1 before the first
+    std::atomic<juce::int64> bytesDone { 0 }; ///< of its archive's files, as written
+    std::atomic<juce::int64> bytesTotal { 0 }; ///< its archive's files' size; 0 for a removal
+    std::atomic<bool> stopRequested { false }; ///< the format under way is finished, the next not begun
 };
 
 /** Why a format could not be installed or removed. */
@@ -93,7 +105,7 @@ constexpr int defaultLockWaitMilliseconds = 5000;
         refused before anything is written. Success means the new bundle's
         files and its name are on disk and the old bundle is gone.
     */
-Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds);
+Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds, PassProgress* progress = nullptr);
 
 /** Removes the bundle, read-only files included; succeeds when it is gone
         (also when there was none, which takes no lock and makes no lock file).
@@ -136,9 +148,13 @@ struct PassResult
         each. A selected format without a destination (an empty bundle path)
         fails an install; an uninstall counts it, like a bundle that is not
         there, as absent: nothing to remove.
+        With a progress record, the pass reports into it as it goes and ends
+        early, between two formats, when a stop is requested; the formats not
+        begun stay selected and appear in neither list of the result.
     */
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
-                    bool uninstall);
+                    bool uninstall,
+                    PassProgress* progress = nullptr);
 } // namespace InstallEngine
