@@ -18,6 +18,8 @@ build=(
     libasound2-dev
     # the build's check of the plug-in archives
     python3
+    # the folder dialog at run time: without it the framework's own, which the keyboard cannot work
+    zenity
 )
 
 rest=(
