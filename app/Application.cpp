@@ -4,6 +4,8 @@
 #include "installer/cli/UnattendedRun.h"
 #include "installer/core/ProductInfo.h"
 #include "platform/Console.h"
+#include "platform/HighContrast.h"
+#include "theme/Palette.h"
 
 const juce::String qf_installerApplication::getApplicationName()
 {
@@ -35,6 +37,8 @@ void qf_installerApplication::initialise (const juce::String&)
         return;
     }
 
+    // Before any component exists, as each takes its colours when it is made.
+    Palette::useHighContrast (HighContrast::isOn());
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 

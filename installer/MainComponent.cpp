@@ -379,6 +379,9 @@ juce::String MainComponent::getFocusHelpText (const juce::String& name) const
 
 void MainComponent::updateFocusHelp()
 {
+    if (helpLabel == nullptr) // the screen is going
+        return;
+
     juce::Button* focused = nullptr;
 
     for (auto* child : getChildren())

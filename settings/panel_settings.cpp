@@ -27,7 +27,7 @@ panel_settings::panel_settings (const juce::File& file, PathCallback callback)
         editor->setReadOnly (true);
         editor->setCaretVisible (false);
         editor->setColour (juce::TextEditor::backgroundColourId, Palette::iconInk);
-        editor->setColour (juce::TextEditor::outlineColourId, Palette::textMuted.withAlpha ((juce::uint8) 0x4c));
+        editor->setColour (juce::TextEditor::outlineColourId, Palette::textMuted.withAlpha (Palette::fieldOutlineAlpha));
         editor->setColour (juce::TextEditor::textColourId, Palette::textMuted);
 
         // Shown as the file has it, so a path written by another installer is not rewritten here.

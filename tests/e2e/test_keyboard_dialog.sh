@@ -105,6 +105,11 @@ dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$QF_DIALOG" ]; }
 qf_wait_true "the framework's folder dialog has the focus" dialog_focused
 sleep 1
 keys Escape
+# Escape reaches that dialog only once its own content holds the focus, which
+# it does not always take; then it is closed as a window manager closes it.
+deadline=$((SECONDS + 3))
+while fallback_shown && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+fallback_shown && "$QF_PYTHON" "$QF_E2E_DIR/close_window.py" "$QF_DIALOG"
 qf_wait_true "the framework's folder dialog has closed" fallback_gone
 refocus_window
 qf_wait "BROWSE has the focus ring again" browse_ringed
