@@ -1,11 +1,19 @@
 #include "platform/HighContrast.h"
 
+#include <juce_core/juce_core.h>
+
 #include <windows.h>
 
 namespace HighContrast
 {
 bool isOn()
 {
+    // The variable, where set, decides, as on the other systems.
+    const auto variable = juce::SystemStats::getEnvironmentVariable ("QF_HIGH_CONTRAST", {}).trim();
+
+    if (variable.isNotEmpty())
+        return variable != "0";
+
     HIGHCONTRASTW settings {};
     settings.cbSize = sizeof (settings);
 

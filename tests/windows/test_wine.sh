@@ -17,7 +17,9 @@
 #   - in a second fresh prefix, as a user has it, all three formats installed
 #     with SELECT ALL are blue after a restart;
 #   - JUCE's PNG and JPEG paths end in the cross build's stand-ins, which
-#     decode and encode nothing, without crashing.
+#     decode and encode nothing, without crashing;
+#   - with high contrast on, the screen is painted in the second palette
+#     (kept as wine-high-contrast.png).
 #
 # Usage: test_wine.sh QF_INSTALLER_EXE LINUX_QF_INSTALLER OUTPUT_DIR [IMAGE_STANDINS_CHECK_EXE]
 #   IMAGE_STANDINS_CHECK_EXE defaults to qf_image_standins_check.exe at the top
@@ -603,6 +605,26 @@ elif start_app wine "$WIN_EXE"; then
         quit_app
     fi
 fi
+end_check
+
+#==============================================================================
+# 5. The high-contrast palette, in the same prefix: the setting switched on in
+# the prefix's registry as Windows stores it. Wine 8.0 answers
+# SPI_GETHIGHCONTRAST with the setting off whatever the registry holds, so the
+# program is also given QF_HIGH_CONTRAST=1, which it honours on every system.
+
+begin_check "with high contrast on, the screen is painted in the high-contrast palette"
+wine reg add 'HKCU\Control Panel\Accessibility\HighContrast' /v Flags /t REG_SZ /d 127 /f >>"$ROOT/user-wineboot.log" 2>&1 ||
+    fail "could not switch high contrast on in the registry"
+export QF_HIGH_CONTRAST=1
+if [ "$check_ok" -eq 1 ] && start_app wine "$WIN_EXE"; then
+    move_away
+    black_background() { take_shot; near "$(pixel "$(u 50)" "$(u 62)")" "0 0 0" 2; }
+    poll "$POLL_SECONDS" black_background || fail "the background is $(pixel "$(u 50)" "$(u 62)"), not the high-contrast black"
+    keep_window wine-high-contrast.png
+    quit_app
+fi
+unset QF_HIGH_CONTRAST
 end_check
 
 finish
