@@ -69,6 +69,10 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
     setWantsKeyboardFocus (false);
     setResizable (true, true);
 
+    // Named, so that a screen reader that reaches the corner can say what it is.
+    if (resizableCorner != nullptr)
+        resizableCorner->setTitle ("Resize the window");
+
     if (auto* windowConstrainer = getConstrainer())
         windowConstrainer->setFixedAspectRatio (1.0);
 
