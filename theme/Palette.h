@@ -24,9 +24,6 @@ inline juce::Colour accentOrange { 0xffe08a2a }; ///< formats installed in an ol
 inline float notInstalledAlpha = 0.35f; ///< the alpha of the muted text colour that fills a row not installed (hovered: 0.15 more)
 inline juce::uint8 fieldOutlineAlpha = 0x4c; ///< the alpha of the muted text colour around a text field
 
-/** Whether the high-contrast palette is in use. */
-inline bool isHighContrast() { return background == juce::Colour (0xff000000); }
-
 /** Switches to the high-contrast palette, or back to the product's own. The
     accents keep their hues, so that the three states look as they always do;
     the greys move apart, so that the alphas above them keep their ratios.
