@@ -169,6 +169,9 @@ protected:
 // pairs that fall short (marked), the high-contrast one has none.
 TEST_P (Contrast, EveryInkReachesItsRatioInTheHighContrastPalette)
 {
+    if (! isDemoProduct())
+        GTEST_SKIP() << "the fixtures' versions and the regions are the demo product's";
+
     const bool highContrast = GetParam();
     std::map<juce::String, juce::Image> views;
     juce::String table;

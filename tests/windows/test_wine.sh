@@ -74,6 +74,7 @@ ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine.XXXXXX")
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$ROOT/shots"
 export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export QF_HIGH_CONTRAST=0 # the product palette, until the high-contrast check
 DRIVE_C="$WINEPREFIX/drive_c"
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
 xvfb_pid=
@@ -624,7 +625,7 @@ if [ "$check_ok" -eq 1 ] && start_app wine "$WIN_EXE"; then
     keep_window wine-high-contrast.png
     quit_app
 fi
-unset QF_HIGH_CONTRAST
+export QF_HIGH_CONTRAST=0
 end_check
 
 finish
