@@ -5,6 +5,7 @@
 #include "installer/core/ProductText.h"
 #include "panels/SupportMail.h"
 #include "platform/UrlLauncher.h"
+#include "theme/FittedLine.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -42,7 +43,7 @@ panel_support::panel_support()
     { return juce::String (mailText); };
     mailButton->setExplicitFocusOrder (2);
 
-    setTitle ("ABOUT " + productText (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK");
+    setTitle ("ABOUT " + toCapitals (productText (MakerInfo::makerName)) + " TOLLVANDERWICK");
     setDescription (getAboutText() + "\n" + productText (MakerInfo::copyrightLine));
 }
 
@@ -70,10 +71,11 @@ void panel_support::paint (juce::Graphics& g)
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
-    g.drawText ("ABOUT " + productText (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK",
-                juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u),
-                juce::Justification::centredLeft,
-                true);
+    const auto font = g.getCurrentFont();
+    const auto heading = FittedLine::fit (font, "ABOUT " + toCapitals (productText (MakerInfo::makerName)) + " TOLLVANDERWICK", 80.0f * u);
+    g.setFont (heading.font);
+    g.drawText (heading.text, juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u), juce::Justification::centredLeft, false);
+    g.setFont (font);
 
     g.drawFittedText (getAboutText(),
                       juce::roundToInt (10.0f * u),
@@ -84,7 +86,10 @@ void panel_support::paint (juce::Graphics& g)
                       20,
                       0.0f);
 
-    g.drawSingleLineText (productText (MakerInfo::copyrightLine), (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+    const auto copyright = FittedLine::fit (font, productText (MakerInfo::copyrightLine), 80.0f * u);
+    g.setFont (copyright.font);
+    g.drawSingleLineText (copyright.text, (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+    g.setFont (font);
 
     HitTarget::paintFocusRing (g, *discordButton, discordButton->getBounds().toFloat(), u, u);
     HitTarget::paintFocusRing (g, *mailButton, mailButton->getBounds().toFloat(), u, u);
