@@ -1,6 +1,8 @@
 #include "installer/MainComponent.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
+#include "theme/FittedLine.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -46,7 +48,13 @@ void MainComponent::paint (juce::Graphics& g)
 
     g.setColour (Palette::textMuted);
     withHeight (9.0f * u);
-    g.drawText (productName.toUpperCase() + " DEMO", rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::topLeft, true);
+    {
+        // Up to the right margin at 96 units, condensed or cut rather than clipped at the edge.
+        const auto header = FittedLine::fit (g.getCurrentFont(), toCapitals (productName) + " DEMO", 92.0f * u);
+        g.setFont (header.font);
+        g.drawText (header.text, rect (4.0f * u, 8.0f * u, 92.0f * u, 12.0f * u), juce::Justification::topLeft, false);
+        g.setFont (header.font.withHorizontalScale (1.0f));
+    }
 
     withHeight (4.0f * u);
     g.setColour (Palette::textMuted.withAlpha (0.5f));

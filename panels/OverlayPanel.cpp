@@ -1,5 +1,6 @@
 #include "panels/OverlayPanel.h"
 
+#include "theme/FittedLine.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -114,8 +115,11 @@ void OverlayPanel::paintFrame (juce::Graphics& g, const juce::String& title)
 
     if (title.isNotEmpty())
     {
-        g.setFont (g.getCurrentFont().withHeight (4.0f * unit));
-        g.drawSingleLineText (title, (int) (4.0f * unit), (int) (6.0f * unit), juce::Justification::left);
+        // It ends a unit before the close control at 88 units, whatever the name in it.
+        const auto fitted = FittedLine::fit (g.getCurrentFont().withHeight (4.0f * unit), title, 83.0f * unit);
+        g.setFont (fitted.font);
+        g.drawSingleLineText (fitted.text, (int) (4.0f * unit), (int) (6.0f * unit), juce::Justification::left);
+        g.setFont (fitted.font.withHorizontalScale (1.0f));
     }
 }
 

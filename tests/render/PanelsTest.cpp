@@ -271,6 +271,46 @@ TEST_F (PanelPainting, ChangelogTitleIsTheProductNameInCapitals)
     EXPECT_EQ (titleWidth ("fernwick4"), titleWidth ("FERNWICK4"));
 }
 
+// A name of any length stays in the title's box, which ends a unit before the
+// close control: condensed, then cut with an ellipsis, at every window size.
+TEST_F (PanelPainting, ChangelogTitleOfALongNameStaysClearOfTheCloseControl)
+{
+    const auto paintAt = [] (int size, const juce::String& name)
+    {
+        panel_changelog panel ("# T", name);
+        panel.setUnit ((float) size / 100.0f);
+        panel.setBounds (0, 0, size, size);
+        juce::Image image (juce::Image::RGB, size, size, true);
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+        return image;
+    };
+
+    const juce::String names[] = { "Quux Synth Pro", "Quux Synth Professional Edition", "Quux Synth Professional Edition Extended Plus Deluxe" };
+
+    for (const auto size : { 300, 600, 900 })
+    {
+        const auto u = (float) size / 100.0f;
+        const auto bare = paintAt (size, {});
+
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (juce::String (size) + " px, " + name);
+            const auto image = paintAt (size, name);
+            int rightmost = -1;
+
+            // Where the title's ink differs from a title without a name.
+            for (int y = 0; y < juce::roundToInt (10.0f * u); ++y)
+                for (int x = 0; x < size; ++x)
+                    if (distance (image.getPixelAt (x, y), bare.getPixelAt (x, y)) > 40)
+                        rightmost = juce::jmax (rightmost, x);
+
+            EXPECT_GT (rightmost, juce::roundToInt (40.0f * u)) << "the name is drawn";
+            EXPECT_LT (rightmost, juce::roundToInt (87.0f * u)) << "ink at or under the close control";
+        }
+    }
+}
+
 //==============================================================================
 // The folder dialog: JUCE's Linux chooser runs "zenity" from PATH. A stand-in
 // records its arguments and working folder, waits a little, and prints the

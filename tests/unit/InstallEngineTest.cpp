@@ -59,14 +59,31 @@ std::map<juce::String, std::string> contentOf (const juce::File& bundle)
     return { { "", std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) } };
 }
 
-const juce::StringArray vst3Tree { product + ".vst3/",
-                                   product + ".vst3/Contents/",
-                                   product + ".vst3/Contents/Resources/",
-                                   product + ".vst3/Contents/Resources/moduleinfo.json",
-                                   product + ".vst3/Contents/x86_64-win/",
-                                   product + ".vst3/Contents/x86_64-win/" + product + ".vst3",
-                                   product + ".vst3/Plugin.ico",
-                                   product + ".vst3/desktop.ini" };
+// The tree the embedded VST3 archive holds, every folder listed, as listTree
+// lists an installed one: the stand-ins' tree, or a maker's own.
+const juce::StringArray vst3Tree = []
+{
+    const auto& archive = embedded[PluginFormat::VST3];
+    juce::MemoryInputStream stream (archive.data, archive.size, false);
+    juce::ZipFile zip (stream);
+    juce::StringArray paths;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        auto name = zip.getEntry (i)->filename.replaceCharacter ('\\', '/');
+
+        paths.addIfNotAlreadyThere (name); // a file, or a folder with its "/"
+
+        for (name = name.trimCharactersAtEnd ("/"); name.containsChar ('/');)
+        {
+            name = name.upToLastOccurrenceOf ("/", false, false);
+            paths.addIfNotAlreadyThere (name + "/");
+        }
+    }
+
+    paths.sort (false);
+    return paths;
+}();
 } // namespace
 
 TEST (InstallEngine, InstallsTheWholeTreeIntoAMissingFolderAndLeavesNoStagingBehind)

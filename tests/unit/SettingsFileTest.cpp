@@ -26,6 +26,35 @@ juce::String writeToText (const juce::XmlElement& element)
 // The file format as people see it: after the tag name the attribute runs
 // (" name=\"value\"") follow each other, and once a line's runs exceed 60
 // characters the next run starts a new line indented by 24 spaces.
+// An attribute value as the file holds it: the framework writes anything but
+// letters, digits and plain punctuation as a reference ("S&#246;hne", "&amp;"),
+// so a maker's name may reach the file in that form.
+juce::String escapedForXml (const juce::String& value)
+{
+    static const juce::String plain (" .,;:-()_+=?!$#@[]/|*%~{}'\\");
+    juce::String text;
+
+    for (auto p = value.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if ((c < 128 && juce::CharacterFunctions::isLetterOrDigit (c)) || plain.containsChar (c))
+            text += juce::String::charToString (c);
+        else if (c == '&')
+            text += "&amp;";
+        else if (c == '"')
+            text += "&quot;";
+        else if (c == '>')
+            text += "&gt;";
+        else if (c == '<')
+            text += "&lt;";
+        else
+            text += "&#" + juce::String ((int) c) + ";";
+    }
+
+    return text;
+}
+
 juce::String expectedDefaultFile (const juce::StringArray& folders)
 {
     const std::pair<const char*, juce::String> runs[] = {
@@ -47,7 +76,7 @@ juce::String expectedDefaultFile (const juce::StringArray& folders)
             lineLength = 0;
         }
 
-        const auto run = juce::String (" ") + name + "=\"" + value + "\"";
+        const auto run = juce::String (" ") + name + "=\"" + escapedForXml (value) + "\"";
         text << run;
         lineLength += run.length();
     }
@@ -73,7 +102,7 @@ TEST (SettingsFile, TheWindowsDefaultFileMatchesTheGoldenFileByteForByte)
     const auto written = writeToText (*SettingsText::createDefault (windowsDefaults));
 
     // The golden file is the demo product's; the note names the maker.
-    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + productText (MakerInfo::makerName) + " installers"));
+    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + escapedForXml (productText (MakerInfo::makerName)) + " installers"));
     EXPECT_EQ (written, expectedDefaultFile (windowsDefaults));
     EXPECT_EQ (juce::StringArray::fromLines (written).size(), 6); // five lines, each ended by CR LF
 }
