@@ -84,7 +84,7 @@ void MainComponent::makeAccessible()
 
     const auto helpFor = [this] (const juce::String& name)
     { return [this, name]
-      { return getHelpText (name); }; };
+      { return getFocusHelpText (name); }; };
 
     for (auto& button : extrasButtons)
         button->accessibleHelp = helpFor (button->getName());
@@ -104,9 +104,28 @@ void MainComponent::makeAccessible()
     installButton->accessibleHelp = helpFor ("INSTALL");
     selectAllButton->accessibleTitle = []
     { return juce::String ("SELECT ALL"); };
+    selectAllButton->accessibleHelp = helpFor ("SELECT_ALL");
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<HitTarget::Button*> (child))
+            button->onFocusChange = [this]
+            { updateFocusHelp(); };
+
+    showSelection();
 
     // The help line repeats what the buttons' help already says.
     helpLabel->setAccessible (false);
+}
+
+void MainComponent::showSelection()
+{
+    for (auto& button : formatButtons)
+        button->updateToggleState();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MainComponent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 MainComponent::~MainComponent()
@@ -120,6 +139,10 @@ MainComponent::~MainComponent()
         if (script.existsAsFile())
             script.deleteFile();
     }
+
+    // A pass still running is finished first: its bundle is never left half swapped.
+    passWatcher = nullptr;
+    runningPass = nullptr;
 
     // Children first: the look-and-feel member goes last, after every component that uses it.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -139,6 +162,37 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     HitTarget::setKeyboardInUse (true);
     return HitTarget::moveFocusIntoContainer (*this, key);
+}
+
+void MainComponent::focusGained (FocusChangeType)
+{
+    if (auto* panel = getOpenPanel())
+        panel->takeFocusBack();
+}
+
+OverlayPanel* MainComponent::getOpenPanel() const
+{
+    for (auto* child : getChildren())
+        if (auto* panel = dynamic_cast<OverlayPanel*> (child))
+            return panel;
+
+    return nullptr;
+}
+
+void MainComponent::childrenChanged()
+{
+    // Hidden under an opaque panel, a control must not be reached by Tab, a
+    // stray click or a screen reader's object navigation.
+    const auto covered = getOpenPanel() != nullptr;
+
+    for (auto* child : getChildren())
+    {
+        if (dynamic_cast<OverlayPanel*> (child) == nullptr && dynamic_cast<juce::Button*> (child) != nullptr)
+        {
+            child->setAccessible (! covered);
+            child->setEnabled (! covered);
+        }
+    }
 }
 
 //==============================================================================
@@ -205,14 +259,92 @@ juce::Button* MainComponent::findButton (const juce::String& name) const
 }
 
 //==============================================================================
+namespace
+{
+// Polls the running pass from the message thread: the pass itself never
+// touches a component.
+class PassWatcher : public juce::Timer
+{
+public:
+    explicit PassWatcher (std::function<void()> onTickToUse) : onTick (std::move (onTickToUse)) {}
+    void timerCallback() override { onTick(); }
+
+private:
+    std::function<void()> onTick;
+};
+} // namespace
+
 void MainComponent::installSelectedFormats()
 {
+    startPass();
+    waitForPass();
+}
+
+void MainComponent::waitForPass()
+{
+    if (runningPass != nullptr)
+        runningPass->waitUntilFinished();
+
+    finishPass();
+}
+
+void MainComponent::startPass()
+{
+    if (runningPass != nullptr || installDone)
+        return;
+
     std::array<juce::File, PluginFormat::count> bundles;
 
     for (int i = 0; i < PluginFormat::count; ++i)
         bundles[(size_t) i] = getBundleFile (i);
 
-    passResult = InstallEngine::runPass (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
+    // A thread of its own, so that the window keeps answering and draws the
+    // progress however large the archives; the controls wait for its end.
+    runningPass = std::make_unique<PassRunner> (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
+
+    for (auto& button : formatButtons)
+        button->setVisible (false);
+
+    selectAllButton->setVisible (false);
+    installButton->setVisible (false);
+
+    runningPass->start();
+    passWatcher = std::make_unique<PassWatcher> ([this]
+                                                 {
+                                                     if (runningPass != nullptr && runningPass->isFinished())
+                                                         finishPass();
+                                                     else
+                                                         repaint(); });
+    passWatcher->startTimerHz (30);
+    repaint();
+}
+
+bool MainComponent::deferQuitUntilPassEnds()
+{
+    if (runningPass == nullptr)
+        return false;
+
+    runningPass->requestStop();
+    quitWhenPassEnds = true;
+    return true;
+}
+
+void MainComponent::finishPass()
+{
+    if (runningPass == nullptr || ! runningPass->isFinished())
+        return;
+
+    passWatcher = nullptr;
+    passResult = runningPass->getResult();
+    selectedFormats = runningPass->getSelection();
+    runningPass = nullptr;
+
+    if (quitWhenPassEnds)
+    {
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
     installDone = true;
 
     for (auto& button : formatButtons)
@@ -231,6 +363,10 @@ void MainComponent::installSelectedFormats()
 //==============================================================================
 void MainComponent::buttonClicked (juce::Button* button)
 {
+    // The screen waits for the pass; a click then would act on a changing state.
+    if (runningPass != nullptr)
+        return;
+
     const auto name = button->getName();
 
     if (name == "EULA")
@@ -265,15 +401,17 @@ void MainComponent::buttonClicked (juce::Button* button)
     else if (const auto format = PluginFormat::findByName (name); format >= 0)
     {
         selectedFormats[(size_t) format] = ! selectedFormats[(size_t) format];
+        showSelection();
         repaint();
     }
     else if (name == "INSTALL")
     {
-        installSelectedFormats();
+        startPass();
     }
     else if (name == "SELECT_ALL")
     {
         selectedFormats.fill (true);
+        showSelection();
         repaint();
     }
 }
@@ -316,6 +454,39 @@ juce::String MainComponent::getHelpText (const juce::String& name) const
     return {};
 }
 
+juce::String MainComponent::getFocusHelpText (const juce::String& name) const
+{
+    if (name == "INSTALL")
+        return "Click or Return to install selected. Shift-click or Shift+Return to uninstall selected";
+    if (name == "SELECT_ALL")
+        return "Click to select every format";
+
+    return getHelpText (name);
+}
+
+void MainComponent::updateFocusHelp()
+{
+    if (helpLabel == nullptr) // the screen is going
+        return;
+
+    juce::Button* focused = nullptr;
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->hasKeyboardFocus (false))
+            focused = button;
+
+    if (focused != nullptr && HitTarget::isKeyboardInUse())
+    {
+        helpLabel->setText (getFocusHelpText (focused->getName()), juce::dontSendNotification);
+        focusHelpShown = true;
+    }
+    else if (focusHelpShown)
+    {
+        helpLabel->setText ({}, juce::dontSendNotification);
+        focusHelpShown = false;
+    }
+}
+
 void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
     const auto keyBits = modifiers.getRawFlags() & 0x0f;
@@ -323,8 +494,12 @@ void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 
     if ((changed & 1) != 0)
     {
+        const auto wasUninstall = uninstallMode;
         uninstallMode = modifiers.isShiftDown();
         repaint();
+
+        if (uninstallMode != wasUninstall)
+            Announcer::notifyChange (*installButton, juce::AccessibilityEvent::titleChanged);
     }
 
     // Ctrl 2, Alt 4 and 8 (Command on macOS) only repaint.

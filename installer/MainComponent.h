@@ -2,6 +2,7 @@
 
 #include "installer/core/Detection.h"
 #include "installer/core/InstallEngine.h"
+#include "installer/core/PassRunner.h"
 #include "installer/core/PluginFormat.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_eula.h"
@@ -43,6 +44,20 @@ public:
     */
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** While a panel is open, the focus the screen is given goes on into the panel. */
+    void focusGained (FocusChangeType) override;
+
+    /** Read as a group titled with the product, described by the last pass's outcome. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** A panel opened or closed: the controls it covers leave or rejoin the
+        focus order, the mouse and the accessibility tree.
+    */
+    void childrenChanged() override;
+
+    /** The panel over the screen, or nullptr. */
+    OverlayPanel* getOpenPanel() const;
+
     //==============================================================================
     /** The format's bundle: its destination folder's child named product name +
         bundle extension; empty when the format has no destination folder.
@@ -53,9 +68,30 @@ public:
     DetectionResult detectInstallState (int formatIndex) const;
 
     /** Runs the install pass (or, in uninstall mode, the removal) over the
-        selected formats and switches the screen to its end state.
+        selected formats and switches the screen to its end state, returning
+        when the pass has ended.
     */
     void installSelectedFormats();
+
+    /** Starts the pass on its own thread, as INSTALL does: the screen shows its
+        progress and ignores the controls until it ends, then shows the end state.
+    */
+    void startPass();
+
+    /** Blocks until a running pass has ended, then shows its end state at once. */
+    void waitForPass();
+
+    /** True while a pass runs. */
+    bool isPassRunning() const noexcept { return runningPass != nullptr; }
+
+    /** The format the running pass is installing or removing; -1 when none. */
+    int getPassFormat() const noexcept { return runningPass != nullptr ? runningPass->getProgress().format.load() : -1; }
+
+    /** A request to close during a pass: the bundle under way is finished, no
+        other begun, and the application then quits. False when no pass runs
+        and the caller may quit at once.
+    */
+    bool deferQuitUntilPassEnds();
 
     /** The settings panel's callback: a new destination folder for a settings key. */
     void onPathChanged (const juce::String& settingsKey, const juce::String& folderPath);
@@ -77,6 +113,12 @@ public:
         the mouse rests on it; empty for a button without help.
     */
     juce::String getHelpText (const juce::String& buttonName) const;
+
+    /** What the help line shows while the button has the keyboard focus, and
+        what a screen reader reads as its help: the hover help, with the keys
+        named where a click has a modifier (Shift+Return on INSTALL).
+    */
+    juce::String getFocusHelpText (const juce::String& buttonName) const;
 
     juce::Label& getHelpLabel() noexcept { return *helpLabel; }
     juce::File getSettingsFolder() const { return settingsFolder; }
@@ -106,9 +148,17 @@ private:
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
     void paintEndState (juce::Graphics&);
+    void paintPassProgress (juce::Graphics&);
+    void finishPass();
     void paintFormatRows (juce::Graphics&);
     void paintFocusRings (juce::Graphics&);
     void makeAccessible();
+    void showSelection();
+
+    /** A control focused while the keyboard is in use shows its help in the
+        help line, as hover does; the line clears when the focus leaves it.
+    */
+    void updateFocusHelp();
     juce::Colour getButtonFill (const juce::Button&) const;
 
     //==============================================================================
@@ -138,8 +188,12 @@ private:
     juce::File settingsFolder;
 
     bool uninstallMode = false;
+    bool focusHelpShown = false;
     bool installDone = false;
     InstallEngine::PassResult passResult;
+    std::unique_ptr<PassRunner> runningPass;
+    std::unique_ptr<juce::Timer> passWatcher; ///< repaints the progress and notices the end
+    bool quitWhenPassEnds = false;
     std::array<bool, PluginFormat::count> selectedFormats {};
     SettingsFile::Folders formatFolders;
 

@@ -1,5 +1,6 @@
 #include "panels/OverlayPanel.h"
 
+#include "theme/FittedLine.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -7,6 +8,11 @@ OverlayPanel::OverlayPanel()
 {
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> OverlayPanel::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 void OverlayPanel::setUnit (float newUnit)
@@ -24,6 +30,8 @@ std::unique_ptr<HitTarget::Button> OverlayPanel::createCloseButton()
     auto button = createInvisibleButton ("X");
     button->accessibleTitle = []
     { return juce::String ("Close"); };
+    button->accessibleHelp = []
+    { return juce::String ("Click or Escape to close this panel"); };
 
     // Last in the Tab order, after the panel's own controls.
     button->setExplicitFocusOrder (1000);
@@ -45,6 +53,29 @@ void OverlayPanel::takeFocus (juce::Component& opener)
         if (auto traverser = createKeyboardFocusTraverser())
             if (auto* first = traverser->getDefaultComponent (this))
                 return first->grabKeyboardFocus();
+
+    grabKeyboardFocus();
+}
+
+void OverlayPanel::setFocusOnReturn (juce::Component& control)
+{
+    focusOnReturn = &control;
+}
+
+void OverlayPanel::takeFocusBack()
+{
+    if (! isShowing())
+        return;
+
+    if (auto* control = focusOnReturn.getComponent(); control != nullptr && isParentOf (control) && control->isShowing())
+    {
+        focusOnReturn = nullptr;
+        return control->grabKeyboardFocus();
+    }
+
+    if (auto traverser = createKeyboardFocusTraverser())
+        if (auto* first = traverser->getDefaultComponent (this))
+            return first->grabKeyboardFocus();
 
     grabKeyboardFocus();
 }
@@ -84,8 +115,11 @@ void OverlayPanel::paintFrame (juce::Graphics& g, const juce::String& title)
 
     if (title.isNotEmpty())
     {
-        g.setFont (g.getCurrentFont().withHeight (4.0f * unit));
-        g.drawSingleLineText (title, (int) (4.0f * unit), (int) (6.0f * unit), juce::Justification::left);
+        // It ends a unit before the close control at 88 units, whatever the name in it.
+        const auto fitted = FittedLine::fit (g.getCurrentFont().withHeight (4.0f * unit), title, 83.0f * unit);
+        g.setFont (fitted.font);
+        g.drawSingleLineText (fitted.text, (int) (4.0f * unit), (int) (6.0f * unit), juce::Justification::left);
+        g.setFont (fitted.font.withHorizontalScale (1.0f));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "panels/panel_changelog.h"
 
+#include "installer/core/ProductText.h"
+
 #include "theme/Palette.h"
 
 panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::String& name)
@@ -20,8 +22,14 @@ panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::
     content->setWantsKeyboardFocus (true);
     content->setExplicitFocusOrder (1);
     viewport->setExplicitFocusOrder (1);
-    content->setTitle ("CHANGELOG - " + productName.toUpperCase());
+    content->setTitle ("CHANGELOG - " + toCapitals (productName));
     setTitle (content->getTitle());
+    viewport->setTitle ("Release notes");
+    viewport->getVerticalScrollBar().setTitle ("Release notes scroll bar");
+    viewport->getHorizontalScrollBar().setTitle ("Release notes scroll bar");
+
+    // A click anywhere on the notes or their scroll bar hides the focus ring, as elsewhere.
+    viewport->addMouseListener (this, true);
 
     closeButton = createCloseButton();
 }
@@ -36,7 +44,7 @@ void panel_changelog::parseChangelog (const juce::String& text)
 
 void panel_changelog::paint (juce::Graphics& g)
 {
-    paintFrame (g, "CHANGELOG - " + productName.toUpperCase());
+    paintFrame (g, "CHANGELOG - " + toCapitals (productName));
     paintCloseControl (g, *closeButton);
     HitTarget::paintFocusRing (g, *content, viewport->getBounds().toFloat(), 0.5f * unit, unit);
 }
@@ -125,9 +133,9 @@ void panel_changelog::ChangelogContent::focusGained (FocusChangeType cause)
     if (cause == focusChangedByTabKey)
         HitTarget::setKeyboardInUse (true);
 
-    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-        if (auto* panel = viewport->getParentComponent())
-            HitTarget::repaintFocusRing (*panel, viewport->getBounds());
+    if (auto* scroller = findParentComponentOfClass<juce::Viewport>())
+        if (auto* panel = scroller->getParentComponent())
+            HitTarget::repaintFocusRing (*panel, scroller->getBounds());
 }
 
 void panel_changelog::ChangelogContent::focusLost (FocusChangeType)

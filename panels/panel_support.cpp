@@ -5,6 +5,7 @@
 #include "installer/core/ProductText.h"
 #include "panels/SupportMail.h"
 #include "platform/UrlLauncher.h"
+#include "theme/FittedLine.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -35,11 +36,15 @@ panel_support::panel_support()
     { return juce::String ("DISCORD"); };
     discordButton->accessibleDescription = []
     { return getDiscordText(); };
+    discordButton->accessibleHelp = []
+    { return juce::String ("Click to open the Discord invitation in your web browser"); };
     discordButton->setExplicitFocusOrder (1);
     mailButton->accessibleTitle = []
     { return juce::String ("E-MAIL"); };
     mailButton->accessibleDescription = []
     { return juce::String (mailText); };
+    mailButton->accessibleHelp = []
+    { return juce::String ("Click to write a support e-mail in your mail program"); };
     mailButton->setExplicitFocusOrder (2);
 
     setTitle (getAboutHeading());
@@ -50,7 +55,7 @@ panel_support::~panel_support() = default;
 
 juce::String panel_support::getAboutHeading()
 {
-    return "ABOUT " + (productText (MakerInfo::makerName) + " " + ProductInfo::installerFamilyName).toUpperCase();
+    return "ABOUT " + toCapitals (productText (MakerInfo::makerName) + " " + ProductInfo::installerFamilyName);
 }
 
 juce::String panel_support::getAboutText()
@@ -75,10 +80,11 @@ void panel_support::paint (juce::Graphics& g)
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
-    g.drawText (getAboutHeading(),
-                juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u),
-                juce::Justification::centredLeft,
-                true);
+    const auto font = g.getCurrentFont();
+    const auto heading = FittedLine::fit (font, getAboutHeading(), 80.0f * u);
+    g.setFont (heading.font);
+    g.drawText (heading.text, juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u), juce::Justification::centredLeft, false);
+    g.setFont (font);
 
     g.drawFittedText (getAboutText(),
                       juce::roundToInt (10.0f * u),
@@ -89,7 +95,10 @@ void panel_support::paint (juce::Graphics& g)
                       20,
                       0.0f);
 
-    g.drawSingleLineText (productText (MakerInfo::copyrightLine), (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+    const auto copyright = FittedLine::fit (font, productText (MakerInfo::copyrightLine), 80.0f * u);
+    g.setFont (copyright.font);
+    g.drawSingleLineText (copyright.text, (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+    g.setFont (font);
 
     HitTarget::paintFocusRing (g, *discordButton, discordButton->getBounds().toFloat(), u, u);
     HitTarget::paintFocusRing (g, *mailButton, mailButton->getBounds().toFloat(), u, u);

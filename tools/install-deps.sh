@@ -20,6 +20,8 @@ build=(
     python3
     # the release notes' fallback glyphs, taken from Droid Sans Fallback at build time
     python3-fonttools fonts-droid-fallback
+    # the folder dialog at run time: without it the framework's own, which the keyboard cannot work
+    zenity
 )
 
 rest=(
@@ -28,6 +30,8 @@ rest=(
     xvfb xdotool imagemagick x11-utils strace
     # a small window manager that honours size hints, for the window tests under one
     openbox
+    # the window stage's rounds under load (tools/stress-window-tests.sh), the scripts' lint
+    stress-ng shellcheck
     clang-14 libclang-rt-14-dev llvm-14
     libexpat1-dev
     # resources and tools

@@ -34,7 +34,7 @@ fail() {
 }
 finish() {
     echo "-- $skipped of the tests above skipped themselves (they pin the demo product's data)"
-    echo "product stage: $passed passed, $failed failed"
+    echo "product stage: $passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
     exit
 }
@@ -402,6 +402,29 @@ text_case "a Latin-1 maker name" product.cmake \
 text_case "release notes cut inside a letter" CHANGELOG.md '"# Notes\n\n- Gr\u00fc\u00dfe".encode()[:-2]' \
     "CHANGELOG.md is not UTF-8: byte offset 15 (line 3) holds 0xC3"
 text_case "UTF-8 texts with accents and CJK" licence.txt '"Voil\u00e0, J\u00fcrgen, Gr\u00fc\u00dfe, \u97f3\u697d\n".encode()' accepted
+
+# --- Names the screen cannot show whole: the check on its own, a table of a
+# product and a maker name, and the words the refusal must contain.
+name_case() {
+    local label=$1 product_name=$2 maker_name=$3 expected=$4
+    if "$py" "$root/resources/check_names.py" --font "$root/resources/SF-Pro-Rounded-Regular.otf" \
+        --product "$product_name" --maker "$maker_name" --year 2027 >"$work/names.log" 2>&1; then
+        [ "$expected" = accepted ] && pass "the name check accepts $label" || fail "the name check accepted $label"
+    elif [ "$expected" = accepted ]; then
+        fail "the name check refused $label: $(cat "$work/names.log")"
+    elif grep -qF -- "$expected" "$work/names.log"; then
+        pass "the name check refuses $label: $(head -n 1 "$work/names.log")"
+    else
+        fail "the name check refused $label without saying '$expected': $(cat "$work/names.log")"
+    fi
+}
+name_case "Foo_Bar by Brightmoor Audio" Foo_Bar "Brightmoor Audio" accepted
+name_case "a maker named Ostrander & Söhne" Quux_Synth "Ostrander & Söhne" accepted
+name_case "a product name of 31 characters" Quux_Synth_Professional_Edition "Ostrander Sound" \
+    "the product name \"Quux_Synth_Professional_Edition\" is too long for the screen's header: \"QUUX SYNTH PROFESSIONAL EDITION DEMO\" does not fit its box of 92 units even with its letters condensed to 70%; at most 18 of its 31 characters fit"
+name_case "a product name of 250 characters" "$(printf 'Q%.0s' $(seq 1 250))" "Ostrander Sound" "is too long for the release notes' title, beside the close X"
+name_case "a long maker name" Quux_Synth "Ostrander & Söhne Tonstudio und Klangwerkstatt GmbH" \
+    "the maker name \"Ostrander & Söhne Tonstudio und Klangwerkstatt GmbH\" is too long for the support panel's about heading"
 
 # The whole road once: a product folder whose VST3 archive is rooted at
 # "Foo_Bar.vst3" configures, and its build stops at the check with the message.

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the palette and the state are read by the scripts that source this file
 # Shared by the window tests: a private X server, a private home, the installer
 # started and driven with xdotool, screenshots read pixel by pixel.
 #
@@ -20,17 +22,20 @@ QF_IMPORT=/usr/bin/import
 
 qf_log() { printf '%s\n' "$*" >&2; }
 
-# qf_palette NAME [NAMESPACE]: a colour of the program's palette (theme/Palette.h,
-# namespace Palette unless named) as "R G B", found by its name so that colours
-# and palettes added beside it change nothing here.
+# qf_palette NAME [high-contrast]: a colour of the program's palette
+# (theme/Palette.h) as "R G B": the product's own, or the one the switch to high
+# contrast gives it. Found by its name, so colours added beside it change nothing.
 qf_palette() {
-    local rgb
-    rgb=$(awk -v name="$1" -v want="${2:-Palette}" '
-        /^[ \t]*namespace[ \t]+[A-Za-z_]/ { stack[++depth] = ns = $2 }
-        /^[ \t]*}[ \t]*\/\/[ \t]*namespace/ { ns = --depth > 0 ? stack[depth] : "" }
-        ns == want && match($0, "[^A-Za-z_0-9]" name "[ \t]*[{][ \t]*0x[0-9a-fA-F]+") {
+    local rgb pattern="[^A-Za-z_0-9]$1[ \t]*[{][ \t]*0x[0-9a-fA-F]+"
+    [ "${2:-}" = high-contrast ] && pattern="[^A-Za-z_0-9]$1[ \t]*=[ \t]*juce::Colour[ \t]*[(][ \t]*on[ \t]*[?][ \t]*0x[0-9a-fA-F]+"
+    rgb=$(awk -v pattern="$pattern" '
+        /^[ \t]*namespace[ \t]+Palette/ { inside = 1 }
+        /^[ \t]*}[ \t]*\/\/[ \t]*namespace[ \t]+Palette/ { inside = 0 }
+        inside && match($0, pattern) {
             hex = substr($0, RSTART, RLENGTH); sub(/.*0x/, "", hex); print substr(hex, length(hex) - 5); exit }
     ' "$QF_SOURCE_DIR/theme/Palette.h")
+    # A colour the switch leaves alone (the accents) is the product's own.
+    [ -n "$rgb" ] || [ "${2:-}" != high-contrast ] || { qf_palette "$1"; return; }
     [ ${#rgb} -eq 6 ] || { qf_log "no colour $1 in theme/Palette.h"; exit 1; }
     printf '%d %d %d\n' "0x${rgb:0:2}" "0x${rgb:2:2}" "0x${rgb:4:2}"
 }
@@ -78,6 +83,8 @@ qf_begin() {
     export PATH="$QF_E2E_DIR/bin:$PATH"
     # The folder dialog must be the zenity stand-in: the framework picks kdialog in a KDE session.
     unset KDE_FULL_SESSION
+    # The pixels checked are the product palette's, whatever the desktop's theme.
+    export QF_HIGH_CONTRAST=0
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$QF_E2E_STANDINS" "$QF_ROOT/shots"
 
     QF_SETTINGS_FILE="$XDG_CONFIG_HOME/$(qf_product_constant makerFolderName)/TollvanderwickSettings.txt"
@@ -93,7 +100,8 @@ qf_begin() {
         [ $SECONDS -lt $deadline ] || qf_fail "Xvfb reported no display"
         sleep 0.05
     done
-    export DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
+    DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
+    export DISPLAY
 
     deadline=$((SECONDS + QF_POLL_SECONDS))
     until xdotool getmouselocation >/dev/null 2>&1; do
@@ -150,6 +158,9 @@ qf_fail() {
         {
             printf 'step %s: %s\n%s\n' "${QF_STEP_NUMBER:-0}" "${QF_STEP:-set-up}" "$*"
         } >"$QF_OUT/failure.txt"
+        # What every process was doing at the failure, before anything else runs:
+        # a hand-over that comes late shows here as a child still waiting.
+        ps -eo pid,ppid,stat,wchan:32,etimes,args --forest >"$QF_OUT/processes.txt" 2>&1
 
         local shot
         for shot in "${QF_STEP_SHOTS[@]}"; do
@@ -235,7 +246,7 @@ qf_app_painted() {
 
 # Reads the window's position and size: QF_WX, QF_WY, QF_WW, QF_WH.
 qf_update_geometry() {
-    local X= Y= WIDTH= HEIGHT= SCREEN= WINDOW= geometry
+    local X='' Y='' WIDTH='' HEIGHT='' SCREEN='' WINDOW='' geometry
     geometry=$(xdotool getwindowgeometry --shell "$QF_WIN" 2>/dev/null) || return 1
     eval "$geometry"
     [ -n "$WIDTH" ] || return 1

@@ -182,7 +182,7 @@ TEST_F (ChangelogLayout, CharactersTheTypefaceLacksAreDrawnFromTheFallback)
         SCOPED_TRACE (juce::String::toHexString ((int) c).toStdString());
         const auto drawn = digest (draw (c));
         EXPECT_GT (drawn.first, 0) << "no ink";
-        EXPECT_NE (drawn.second, box.second) << "drawn as the box";
+        EXPECT_TRUE (drawn.second != box.second) << "drawn as the box";
     }
 }
 

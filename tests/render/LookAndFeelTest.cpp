@@ -3,6 +3,7 @@
 #include "RenderSupport.h"
 #include "platform/EmbeddedTypeface.h"
 #include "theme/CustomLookAndFeel.h"
+#include "theme/FittedLine.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,54 @@ TEST_F (LookAndFeel, EveryFontAskedForGetsTheEmbeddedRegularTypeface)
     EXPECT_FLOAT_EQ (menuFont.getHorizontalScale(), 1.0f);
     EXPECT_FLOAT_EQ (menuFont.getExtraKerningFactor(), 0.1f);
     EXPECT_EQ (menuFont.getTypefacePtr().get(), lookAndFeel.regularTypeface.get());
+}
+
+// A line that fits is left alone; one a little too long is condensed just
+// enough; one too long for the strongest condensing is cut with an ellipsis.
+// Whatever the case, the result is never wider than its box.
+TEST_F (LookAndFeel, FittedLinesKeepToTheirBox)
+{
+    const juce::Font font (30.0f);
+    const juce::String text ("QUUX SYNTH PROFESSIONAL");
+    const auto natural = font.getStringWidthFloat (text);
+
+    struct Case
+    {
+        const char* label;
+        float width;
+        bool cut;
+    };
+
+    const Case cases[] = {
+        { "room to spare", natural + 10.0f, false },
+        { "a tenth too long", natural * 0.9f, false },
+        { "just within the condensing", natural * (FittedLine::minimumScale + 0.01f), false },
+        { "too long to condense", natural * 0.5f, true },
+        { "far too long", natural * 0.1f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto fit = FittedLine::fit (font, text, c.width);
+        EXPECT_LE (fit.font.getStringWidthFloat (fit.text), c.width + 0.01f);
+        EXPECT_GE (fit.font.getHorizontalScale(), FittedLine::minimumScale - 0.001f);
+        EXPECT_EQ (fit.text.endsWith (juce::String::charToString ((juce::juce_wchar) 0x2026)), c.cut) << fit.text;
+
+        if (! c.cut)
+        {
+            EXPECT_EQ (fit.text, text);
+        }
+        else
+        {
+            EXPECT_TRUE (text.startsWith (fit.text.dropLastCharacters (1).trimEnd())) << fit.text;
+        }
+
+        if (c.width >= natural)
+        {
+            EXPECT_FLOAT_EQ (fit.font.getHorizontalScale(), 1.0f) << "a line that fits keeps its letters";
+        }
+    }
 }
 
 TEST_F (LookAndFeel, MenuItemsAreLightTextOnDarkAndHighlightedOnHalfGreen)

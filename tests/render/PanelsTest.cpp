@@ -271,6 +271,46 @@ TEST_F (PanelPainting, ChangelogTitleIsTheProductNameInCapitals)
     EXPECT_EQ (titleWidth ("fernwick4"), titleWidth ("FERNWICK4"));
 }
 
+// A name of any length stays in the title's box, which ends a unit before the
+// close control: condensed, then cut with an ellipsis, at every window size.
+TEST_F (PanelPainting, ChangelogTitleOfALongNameStaysClearOfTheCloseControl)
+{
+    const auto paintAt = [] (int size, const juce::String& name)
+    {
+        panel_changelog panel ("# T", name);
+        panel.setUnit ((float) size / 100.0f);
+        panel.setBounds (0, 0, size, size);
+        juce::Image image (juce::Image::RGB, size, size, true);
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+        return image;
+    };
+
+    const juce::String names[] = { "Quux Synth Pro", "Quux Synth Professional Edition", "Quux Synth Professional Edition Extended Plus Deluxe" };
+
+    for (const auto size : { 300, 600, 900 })
+    {
+        const auto u = (float) size / 100.0f;
+        const auto bare = paintAt (size, {});
+
+        for (const auto& name : names)
+        {
+            SCOPED_TRACE (juce::String (size) + " px, " + name);
+            const auto image = paintAt (size, name);
+            int rightmost = -1;
+
+            // Where the title's ink differs from a title without a name.
+            for (int y = 0; y < juce::roundToInt (10.0f * u); ++y)
+                for (int x = 0; x < size; ++x)
+                    if (distance (image.getPixelAt (x, y), bare.getPixelAt (x, y)) > 40)
+                        rightmost = juce::jmax (rightmost, x);
+
+            EXPECT_GT (rightmost, juce::roundToInt (40.0f * u)) << "the name is drawn";
+            EXPECT_LT (rightmost, juce::roundToInt (87.0f * u)) << "ink at or under the close control";
+        }
+    }
+}
+
 //==============================================================================
 // The folder dialog: JUCE's Linux chooser runs "zenity" from PATH. A stand-in
 // records its arguments and working folder, waits a little, and prints the
@@ -460,6 +500,45 @@ TEST_F (SettingsPanel, CancellingChangesNothing)
     EXPECT_TRUE (calls.isEmpty());
 }
 
+TEST_F (SettingsPanel, OnlyAnExistingFolderFromTheDialogIsStored)
+{
+    file.getParentDirectory().createDirectory();
+    writeSettings ("<Tollvanderwick_Settings VST3_Path=\"/a\" CLAP_Path=\"/b\" AAX_Path=\"/c\"/>");
+    const auto before = file.loadFileAsString();
+    root["a file"].replaceWithText ("not a folder");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> answer;
+    };
+
+    const Case cases[] = {
+        { "cancelled", []
+          { FakeFolderDialog::get().cancel(); } },
+        { "a folder that does not exist", [this]
+          { FakeFolderDialog::get().choose (root["missing/folder"]); } },
+        { "a file", [this]
+          { FakeFolderDialog::get().choose (root["a file"]); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto panel = makePanel();
+        FakeFolderDialog::get().forget();
+        c.answer();
+        click (*panel, "BROWSE1");
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return panel->getFolderChooser() != nullptr && FakeFolderDialog::get().lastRun().size() > 0; }));
+        pumpUntil ({}, 700); // the dialog answers after 0.4 s
+
+        EXPECT_EQ (panel->getPathEditor (1).getText(), "/b");
+        EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_TRUE (calls.isEmpty());
+    }
+}
+
 TEST_F (SettingsPanel, ChoosingTheShownFolderStillRewritesAndNotifies)
 {
     const auto shown = root["vst3"];
@@ -526,6 +605,7 @@ TEST_F (SettingsPanel, UnreadableFileIsLeftAloneButTheScreenIsStillTold)
     const auto before = file.loadFileAsString();
     const auto panel = makePanel();
 
+    root["aax"].createDirectory();
     panel->saveFolderSetting (2, root["aax"]);
 
     EXPECT_EQ (file.loadFileAsString(), before);
@@ -558,6 +638,8 @@ TEST_F (SettingsPanel, ANewDialogReplacesTheOpenOne)
     file.getParentDirectory().createDirectory();
     writeSettings ("<Tollvanderwick_Settings VST3_Path=\"/a\" CLAP_Path=\"/b\" AAX_Path=\"/c\"/>");
     const auto panel = makePanel();
+    root["first"].createDirectory();
+    root["second"].createDirectory();
 
     FakeFolderDialog::get().choose (root["first"]);
     click (*panel, "BROWSE1");

@@ -39,7 +39,7 @@ TEST (SupportPanel, AboutHeadingAndCopyrightCarryTheMakersNameAsWritten)
     const juce::String copyright (juce::CharPointer_UTF8 (MakerInfo::copyrightLine));
     panel_support panel;
 
-    EXPECT_EQ (panel.getTitle(), "ABOUT " + maker.toUpperCase() + " TOLLVANDERWICK");
+    EXPECT_EQ (panel.getTitle(), "ABOUT " + toCapitals (maker) + " TOLLVANDERWICK");
     EXPECT_TRUE (panel.getDescription().endsWith ("\n" + copyright)) << panel.getDescription();
     EXPECT_TRUE (panel_support::getAboutText().startsWith ("The " + maker + " Tollvanderwick")) << panel_support::getAboutText();
 }

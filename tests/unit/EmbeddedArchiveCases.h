@@ -83,5 +83,23 @@ inline const std::vector<ArchiveCase>& archiveCases()
     return cases;
 }
 
+/** True when the embedded archives have the layout of make_archives.py's
+    stand-ins (the demo's are such): a maker's own archives hold the bundles as
+    the maker built them, a layout the build's archive check has passed, and the
+    cases above do not describe them.
+*/
+inline bool hasStandInLayout()
+{
+    juce::MemoryInputStream stream (BinaryData::vst3_zip, (size_t) BinaryData::vst3_zipSize, false);
+    juce::ZipFile zip (stream);
+    const auto wanted = TestSupport::runTimeProductName() + ".vst3/desktop.ini";
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (zip.getEntry (i)->filename.replaceCharacter ('\\', '/') == wanted)
+            return true;
+
+    return false;
+}
+
 inline void PrintTo (const ArchiveCase& c, std::ostream* os) { *os << c.name; }
 } // namespace EmbeddedArchiveCases

@@ -23,6 +23,15 @@ juce::String writeToText (const juce::XmlElement& element)
     return out.toString();
 }
 
+// The maker's name as the file holds it: another product's may be written as
+// references ("S&#246;hne", "&amp;"), as the writer escapes any attribute.
+juce::String makerNameAsWritten()
+{
+    juce::XmlElement element ("Settings");
+    element.setAttribute ("name", productText (MakerInfo::makerName));
+    return writeToText (element).fromFirstOccurrenceOf ("name=\"", false, false).upToLastOccurrenceOf ("\"", false, false);
+}
+
 // A golden file, written once by the program: the demo product's, whose note names its maker.
 juce::String goldenText (const char* name)
 {
@@ -30,7 +39,7 @@ juce::String goldenText (const char* name)
     if (! sourceFile ("tests/unit/golden").getChildFile (name).loadFileAsData (golden))
         return "missing golden file " + juce::String (name);
 
-    return golden.toString().replace ("all Quillfen installers", juce::String ("all ") + productText (MakerInfo::makerName) + " installers");
+    return golden.toString().replace ("all Quillfen installers", "all " + makerNameAsWritten() + " installers");
 }
 
 // The default file for other folders: the golden files pin its form, this writer's output.
