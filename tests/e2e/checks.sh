@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Counted checks, for the test scripts that print "N passed, N failed" last.
 # A script sources this, sets OUT and CHECK_LOGS (the files that show what a
 # failed check's commands did) and runs `check NAME COMMAND...` for each check.

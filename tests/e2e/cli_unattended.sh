@@ -74,7 +74,7 @@ qf() {
     rc=$?
 }
 
-# shellcheck source=checks.sh
+# shellcheck source=SCRIPTDIR/checks.sh
 source "$SOURCE_DIR/tests/e2e/checks.sh"
 CHECK_LOGS=("$ROOT/world/out" "$ROOT/world/err")
 

@@ -53,7 +53,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# shellcheck source=../e2e/checks.sh
+# shellcheck source=SCRIPTDIR/../e2e/checks.sh
 source "$SOURCE_DIR/tests/e2e/checks.sh"
 CHECK_LOGS=("$ROOT/log")
 

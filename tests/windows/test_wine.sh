@@ -53,7 +53,7 @@ POLL_SECONDS=${QF_WINE_POLL_SECONDS:-30}
 
 # The window tests' helpers: the program's palette, screenshots, pixels, units
 # and the screen's rows. Sourcing it only defines them.
-# shellcheck source=../e2e/lib.sh
+# shellcheck source=SCRIPTDIR/../e2e/lib.sh
 source "$SOURCE_DIR/tests/e2e/lib.sh"
 BACKGROUND=$QF_BACKGROUND
 TEXT_MUTED=$QF_TEXT_MUTED
@@ -80,9 +80,12 @@ ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine.XXXXXX")
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$ROOT/shots"
 # lib.sh's screenshots: the last few in $ROOT/shots, the latest named QF_SHOT.
-QF_ROOT=$ROOT
-QF_SHOT_NUMBER=0
-QF_STEP_SHOTS=()
+# shellcheck disable=SC2034 # read by qf_shot
+{
+    QF_ROOT=$ROOT
+    QF_SHOT_NUMBER=0
+    QF_STEP_SHOTS=()
+}
 export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export QF_HIGH_CONTRAST=0 # the product palette, until the high-contrast check
 DRIVE_C="$WINEPREFIX/drive_c"

@@ -24,36 +24,17 @@
 
 set -uo pipefail
 
-WIN_EXE=$(realpath "$1")
-OUT=$2
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)
 PYTHON=/usr/bin/python3
 
-passed=0
-failed=0
-
-rm -rf "$OUT"
-mkdir -p "$OUT"
-[ -f "$WIN_EXE" ] || { echo "missing: $WIN_EXE" >&2; echo "0 passed, 1 failed"; exit 1; }
-
-ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine-cli.XXXXXX")
-export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR"
-export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
-DRIVE_C="$WINEPREFIX/drive_c"
+# shellcheck source=SCRIPTDIR/wine_prefix.sh
+source "$HERE/wine_prefix.sh"
+wine_prefix_begin qf-wine-cli "$1" "$2"
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
 COMMON_WIN='C:\Program Files\Common Files'
 
-cleanup() {
-    [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null
-    rm -rf "$ROOT"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# shellcheck source=../e2e/checks.sh
+# shellcheck source=SCRIPTDIR/../e2e/checks.sh
 source "$SOURCE_DIR/tests/e2e/checks.sh"
 CHECK_LOGS=("$ROOT/out" "$ROOT/err")
 

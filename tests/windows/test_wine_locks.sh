@@ -11,32 +11,16 @@
 
 set -uo pipefail
 
-WIN_EXE=$(realpath "$1")
-OUT=$2
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)
 PYTHON=/usr/bin/python3
 
+# shellcheck source=SCRIPTDIR/wine_prefix.sh
+source "$HERE/wine_prefix.sh"
+wine_prefix_begin qf-wine-locks "$1" "$2"
 passed=0
 failed=0
-rm -rf "$OUT"
-mkdir -p "$OUT"
-[ -f "$WIN_EXE" ] || { echo "missing: $WIN_EXE" >&2; echo "0 passed, 1 failed"; exit 1; }
-
-ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine-locks.XXXXXX")
-export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR"
-export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
-DRIVE_C="$WINEPREFIX/drive_c"
 MAKER="$DRIVE_C/ProgramData/Quillfen"
-
-cleanup() {
-    [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null
-    rm -rf "$ROOT"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 result() {
     if [ "$2" = ok ]; then
