@@ -10,8 +10,11 @@ product=$(qf_product_constant productName | tr '_' ' ')
 bundle="$vst3/$product.vst3"
 
 # Everything the installer could have written: the home and configuration folders.
+# A pass takes its bundle's lock, and may make the lock file (only a name) in the
+# maker's folder: neither it nor the folder's time counts as a change.
 disk_manifest() {
-    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -printf '%y %p %s %T@\n' | sort)
+    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -printf '%y %p %s %T@\n' | sort |
+        grep -v -E '^f config/[^/]+/install-[0-9a-f]+\.lock |^d config/[^/]+ ')
 }
 
 #==============================================================================
