@@ -142,18 +142,13 @@ void panel_settings::chooseFolder (int row)
     const auto shown = juce::File::isAbsolutePath (shownText) ? juce::File (shownText) : juce::File();
     const auto startingFolder = shown.isDirectory() ? shown : juce::File();
 
-    // Replacing the chooser destroys the previous one, and with it that dialog's
+    // Opening again abandons a dialog still open, and with it that dialog's
     // completion: a superseded dialog never writes a folder.
-    folderChooser = std::make_unique<juce::FileChooser> ("Choose the " + juce::String (PluginFormat::get (row).formatName) + " install folder",
-                                                         startingFolder,
-                                                         juce::String(),
-                                                         true,
-                                                         false,
-                                                         this);
-
-    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [this, row] (const juce::FileChooser& chooser)
-                                { saveFolderSetting (row, chooser.getResult()); });
+    folderDialog = std::make_unique<FolderDialog> (*this);
+    folderDialog->open ("Choose the " + juce::String (PluginFormat::get (row).formatName) + " install folder",
+                        startingFolder,
+                        [this, row] (const juce::File& chosen)
+                        { saveFolderSetting (row, chosen); });
 }
 
 void panel_settings::saveFolderSetting (int row, const juce::File& result)

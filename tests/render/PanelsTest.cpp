@@ -417,7 +417,7 @@ TEST_F (SettingsPanel, DialogIsAFolderChooserTitledForItsRowStartingAtTheShownFo
     const auto panel = makePanel();
 
     click (*panel, "BROWSE2");
-    ASSERT_NE (panel->getFolderChooser(), nullptr);
+    ASSERT_NE (panel->getFolderDialog(), nullptr);
     ASSERT_TRUE (pumpUntil ([]
                             { return FakeFolderDialog::get().lastRun().size() > 0; }));
     auto run = FakeFolderDialog::get().lastRun();
@@ -436,7 +436,7 @@ TEST_F (SettingsPanel, DialogIsAFolderChooserTitledForItsRowStartingAtTheShownFo
     EXPECT_TRUE (run.contains ("--title=Choose the VST3 install folder"));
 
     pumpUntil ([&]
-               { return panel->getFolderChooser() == nullptr; },
+               { return panel->getFolderDialog() == nullptr; },
                1000);
 }
 
