@@ -5,8 +5,10 @@
 #   - has the installer's window as its owner, lies over it (its centre inside
 #     the installer's rectangle, and within a few pixels of the installer's
 #     centre) and is above it in the stacking order;
-#   - stays above it after a click on the installer;
-#   - once cancelled, leaves the settings file as it was.
+#   - stays above it after a click on the installer, for Windows and for the
+#     window manager;
+#   - once cancelled, leaves the settings file as it was;
+#   - given a folder and OK, stores that folder as the row's destination.
 #
 # Usage: test_wine_dialog.sh QF_INSTALLER_EXE OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed. A
@@ -112,6 +114,19 @@ dialog_state=
 dialog_open() { dialog_state=$(wine "$HELPER" dialog 2>/dev/null | tr -d '\r') && [ -n "$dialog_state" ]; }
 dialog_closed() { ! dialog_open; }
 
+# The window manager's stacking order, bottom to top: the dialog's X window
+# (found by its title) comes after the installer's.
+x_stacking=
+dialog_above_in_x() {
+    local dialog_win order
+    dialog_win=$(xdotool search --onlyvisible --name '^Choose the CLAP install folder$' 2>/dev/null | head -n 1)
+    [ -n "$dialog_win" ] || { x_stacking="no X window titled 'Choose the CLAP install folder'"; return 1; }
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/.*# //' | tr ',' '\n' |
+        while read -r id; do [ -n "$id" ] && printf '%d\n' "$id"; done)
+    x_stacking="bottom to top: $(tr '\n' ' ' <<<"$order")(installer $win, dialog $dialog_win)"
+    awk -v a="$win" -v b="$dialog_win" '$1 == a { ia = NR } $1 == b { ib = NR } END { exit !(ia > 0 && ib > ia) }' <<<"$order"
+}
+
 #==============================================================================
 
 begin_check "a private display, a window manager and a fresh Wine prefix"
@@ -161,11 +176,14 @@ begin_check "a click on the installer leaves the dialog above it"
 if ! dialog_open; then
     fail "no dialog to test"
 else
-    click_u 50 5
+    # The title bar, three quarters across: clear of both the dialog and the frame's buttons.
+    xdotool mousemove $((WX + WW * 3 / 4)) $((WY - 8)) click 1
     sleep 1
     dialog_open || fail "the dialog went away"
     log "   $dialog_state"
-    case $dialog_state in *above=yes*) ;; *) fail "the dialog is below the installer's window: $dialog_state" ;; esac
+    case $dialog_state in *above=yes*) ;; *) fail "Windows has the dialog below the installer's window: $dialog_state" ;; esac
+    dialog_above_in_x || fail "the window manager has the dialog below the installer's window: $x_stacking"
+    log "   X stacking $x_stacking"
 fi
 end_check
 
@@ -178,6 +196,25 @@ else
     sleep 1
     cmp -s "$ROOT/settings-before.txt" "$SETTINGS" || fail "the settings file changed: $(cat "$SETTINGS")"
     kill -0 "$app_pid" 2>/dev/null || fail "the installer exited"
+fi
+end_check
+
+begin_check "choosing a folder in the dialog stores it as the CLAP folder"
+chosen_windows='C:\Plug-ins\CLAP chosen'
+mkdir -p "$WINEPREFIX/drive_c/Plug-ins/CLAP chosen"
+clap_path_is_chosen() { grep -qF "CLAP_Path=\"$chosen_windows\"" "$SETTINGS"; }
+if ! kill -0 "$app_pid" 2>/dev/null || ! find_window; then
+    fail "the installer is not running"
+else
+    click_u 88 25 # BROWSE on the CLAP row, again
+    if ! poll "$POLL_SECONDS" dialog_open; then
+        fail "no dialog appeared after BROWSE"
+    else
+        sleep 1
+        wine "$HELPER" choose "$chosen_windows" >>"$ROOT/installer.log" 2>&1 || fail "could not choose the folder in the dialog"
+        poll "$POLL_SECONDS" dialog_closed || fail "the dialog stayed open after OK"
+        poll "$POLL_SECONDS" clap_path_is_chosen || fail "the settings file does not name $chosen_windows: $(cat "$SETTINGS")"
+    fi
 fi
 end_check
 

@@ -1,13 +1,17 @@
 /* Asks Windows, from inside Wine, about a dialog the installer has open:
 
      wine_dialog_helper dialog   exits 0 when the installer's process shows a
-                                 visible top-level window besides its main one,
+                                 visible, non-empty top-level window besides its
+                                 main one,
                                  and prints
                                  owner=installer|other|none centre=inside|outside offset=DX,DY above=yes|no
                                  (offset: the dialog's centre from the installer's;
                                  above: the dialog is over the installer's
                                  window in the system's stacking order)
-     wine_dialog_helper cancel   presses that dialog's Cancel */
+     wine_dialog_helper cancel   presses that dialog's Cancel
+     wine_dialog_helper choose PATH
+                                 types PATH into the dialog's name field and
+                                 presses its OK, as a user choosing that folder */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
@@ -15,14 +19,33 @@
 static HWND installer;
 static HWND dialog;
 
+static HWND nameField;
+
+static BOOL CALLBACK findNameField (HWND window, LPARAM unused)
+{
+    WCHAR className[16];
+    (void) unused;
+
+    if (IsWindowVisible (window) && GetClassNameW (window, className, 16) > 0 && lstrcmpiW (className, L"Edit") == 0)
+    {
+        nameField = window;
+        return FALSE;
+    }
+
+    return TRUE;
+}
+
 static BOOL CALLBACK findDialog (HWND window, LPARAM unused)
 {
     DWORD installerProcess = 0, process = 0;
+    RECT area;
     (void) unused;
     GetWindowThreadProcessId (installer, &installerProcess);
     GetWindowThreadProcessId (window, &process);
 
-    if (window != installer && process == installerProcess && IsWindowVisible (window))
+    // JUCE keeps an empty window of its own beside a dialog it opens: not the dialog.
+    if (window != installer && process == installerProcess && IsWindowVisible (window)
+        && GetWindowRect (window, &area) && ! IsRectEmpty (&area))
     {
         dialog = window;
         return FALSE;
@@ -33,9 +56,9 @@ static BOOL CALLBACK findDialog (HWND window, LPARAM unused)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2)
     {
-        fprintf (stderr, "usage: wine_dialog_helper dialog|cancel\n");
+        fprintf (stderr, "usage: wine_dialog_helper dialog|cancel|choose PATH\n");
         return 2;
     }
 
@@ -83,6 +106,25 @@ int main (int argc, char** argv)
 
     if (strcmp (argv[1], "cancel") == 0)
         return PostMessageW (dialog, WM_COMMAND, IDCANCEL, 0) ? 0 : 1;
+
+    if (strcmp (argv[1], "choose") == 0 && argc == 3)
+    {
+        WCHAR path[MAX_PATH];
+
+        if (MultiByteToWideChar (CP_UTF8, 0, argv[2], -1, path, MAX_PATH) == 0)
+            return 2;
+
+        EnumChildWindows (dialog, findNameField, 0);
+
+        if (nameField == NULL)
+        {
+            fprintf (stderr, "the dialog has no name field\n");
+            return 1;
+        }
+
+        SendMessageW (nameField, WM_SETTEXT, 0, (LPARAM) path);
+        return PostMessageW (dialog, WM_COMMAND, IDOK, 0) ? 0 : 1;
+    }
 
     fprintf (stderr, "unknown command %s\n", argv[1]);
     return 2;
