@@ -70,6 +70,12 @@ void qf_installerApplication::anotherInstanceStarted (const juce::String&)
 
 void qf_installerApplication::systemRequestedQuit()
 {
+    // During a pass the window closes once the bundle under way is whole.
+    if (mainWindow != nullptr)
+        if (auto* screen = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()))
+            if (screen->deferQuitUntilPassEnds())
+                return;
+
     quit();
 }
 
