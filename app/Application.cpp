@@ -5,6 +5,7 @@
 #include "installer/core/ProductInfo.h"
 #include "platform/Console.h"
 #include "platform/DisplayAvailable.h"
+#include "platform/HighContrast.h"
 #include "platform/WindowHints.h"
 #include "theme/Palette.h"
 
@@ -56,6 +57,8 @@ void qf_installerApplication::initialise (const juce::String&)
         return;
     }
 
+    // Before any component exists, as each takes its colours when it is made.
+    Palette::useHighContrast (HighContrast::isOn());
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
@@ -92,6 +95,10 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
     setWantsKeyboardFocus (false);
     setResizable (true, true);
     setConstrainer (&clientConstrainer);
+
+    // Named, so that a screen reader that reaches the corner can say what it is.
+    if (resizableCorner != nullptr)
+        resizableCorner->setTitle ("Resize the window");
 
     resizeCorner = std::make_unique<ResizeCorner> (this, getConstrainer());
     Component::addAndMakeVisible (*resizeCorner);

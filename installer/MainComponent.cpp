@@ -84,7 +84,7 @@ void MainComponent::makeAccessible()
 
     const auto helpFor = [this] (const juce::String& name)
     { return [this, name]
-      { return getHelpText (name); }; };
+      { return getFocusHelpText (name); }; };
 
     for (auto& button : extrasButtons)
         button->accessibleHelp = helpFor (button->getName());
@@ -104,9 +104,28 @@ void MainComponent::makeAccessible()
     installButton->accessibleHelp = helpFor ("INSTALL");
     selectAllButton->accessibleTitle = []
     { return juce::String ("SELECT ALL"); };
+    selectAllButton->accessibleHelp = helpFor ("SELECT_ALL");
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<HitTarget::Button*> (child))
+            button->onFocusChange = [this]
+            { updateFocusHelp(); };
+
+    showSelection();
 
     // The help line repeats what the buttons' help already says.
     helpLabel->setAccessible (false);
+}
+
+void MainComponent::showSelection()
+{
+    for (auto& button : formatButtons)
+        button->updateToggleState();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MainComponent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 MainComponent::~MainComponent()
@@ -143,6 +162,37 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     HitTarget::setKeyboardInUse (true);
     return HitTarget::moveFocusIntoContainer (*this, key);
+}
+
+void MainComponent::focusGained (FocusChangeType)
+{
+    if (auto* panel = getOpenPanel())
+        panel->takeFocusBack();
+}
+
+OverlayPanel* MainComponent::getOpenPanel() const
+{
+    for (auto* child : getChildren())
+        if (auto* panel = dynamic_cast<OverlayPanel*> (child))
+            return panel;
+
+    return nullptr;
+}
+
+void MainComponent::childrenChanged()
+{
+    // Hidden under an opaque panel, a control must not be reached by Tab, a
+    // stray click or a screen reader's object navigation.
+    const auto covered = getOpenPanel() != nullptr;
+
+    for (auto* child : getChildren())
+    {
+        if (dynamic_cast<OverlayPanel*> (child) == nullptr && dynamic_cast<juce::Button*> (child) != nullptr)
+        {
+            child->setAccessible (! covered);
+            child->setEnabled (! covered);
+        }
+    }
 }
 
 //==============================================================================
@@ -351,6 +401,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     else if (const auto format = PluginFormat::findByName (name); format >= 0)
     {
         selectedFormats[(size_t) format] = ! selectedFormats[(size_t) format];
+        showSelection();
         repaint();
     }
     else if (name == "INSTALL")
@@ -360,6 +411,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     else if (name == "SELECT_ALL")
     {
         selectedFormats.fill (true);
+        showSelection();
         repaint();
     }
 }
@@ -402,6 +454,39 @@ juce::String MainComponent::getHelpText (const juce::String& name) const
     return {};
 }
 
+juce::String MainComponent::getFocusHelpText (const juce::String& name) const
+{
+    if (name == "INSTALL")
+        return "Click or Return to install selected. Shift-click or Shift+Return to uninstall selected";
+    if (name == "SELECT_ALL")
+        return "Click to select every format";
+
+    return getHelpText (name);
+}
+
+void MainComponent::updateFocusHelp()
+{
+    if (helpLabel == nullptr) // the screen is going
+        return;
+
+    juce::Button* focused = nullptr;
+
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->hasKeyboardFocus (false))
+            focused = button;
+
+    if (focused != nullptr && HitTarget::isKeyboardInUse())
+    {
+        helpLabel->setText (getFocusHelpText (focused->getName()), juce::dontSendNotification);
+        focusHelpShown = true;
+    }
+    else if (focusHelpShown)
+    {
+        helpLabel->setText ({}, juce::dontSendNotification);
+        focusHelpShown = false;
+    }
+}
+
 void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
     const auto keyBits = modifiers.getRawFlags() & 0x0f;
@@ -409,8 +494,12 @@ void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 
     if ((changed & 1) != 0)
     {
+        const auto wasUninstall = uninstallMode;
         uninstallMode = modifiers.isShiftDown();
         repaint();
+
+        if (uninstallMode != wasUninstall)
+            Announcer::notifyChange (*installButton, juce::AccessibilityEvent::titleChanged);
     }
 
     // Ctrl 2, Alt 4 and 8 (Command on macOS) only repaint.

@@ -44,6 +44,20 @@ public:
     */
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** While a panel is open, the focus the screen is given goes on into the panel. */
+    void focusGained (FocusChangeType) override;
+
+    /** Read as a group titled with the product, described by the last pass's outcome. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** A panel opened or closed: the controls it covers leave or rejoin the
+        focus order, the mouse and the accessibility tree.
+    */
+    void childrenChanged() override;
+
+    /** The panel over the screen, or nullptr. */
+    OverlayPanel* getOpenPanel() const;
+
     //==============================================================================
     /** The format's bundle: its destination folder's child named product name +
         bundle extension; empty when the format has no destination folder.
@@ -100,6 +114,12 @@ public:
     */
     juce::String getHelpText (const juce::String& buttonName) const;
 
+    /** What the help line shows while the button has the keyboard focus, and
+        what a screen reader reads as its help: the hover help, with the keys
+        named where a click has a modifier (Shift+Return on INSTALL).
+    */
+    juce::String getFocusHelpText (const juce::String& buttonName) const;
+
     juce::Label& getHelpLabel() noexcept { return *helpLabel; }
     juce::File getSettingsFolder() const { return settingsFolder; }
 
@@ -133,6 +153,12 @@ private:
     void paintFormatRows (juce::Graphics&);
     void paintFocusRings (juce::Graphics&);
     void makeAccessible();
+    void showSelection();
+
+    /** A control focused while the keyboard is in use shows its help in the
+        help line, as hover does; the line clears when the focus leaves it.
+    */
+    void updateFocusHelp();
     juce::Colour getButtonFill (const juce::Button&) const;
 
     //==============================================================================
@@ -162,6 +188,7 @@ private:
     juce::File settingsFolder;
 
     bool uninstallMode = false;
+    bool focusHelpShown = false;
     bool installDone = false;
     InstallEngine::PassResult passResult;
     std::unique_ptr<PassRunner> runningPass;

@@ -219,7 +219,7 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
         switch (result.state)
         {
             case InstallState::notInstalled:
-                g.setColour (Palette::textMuted.withAlpha (hovered ? 0.5f : 0.35f));
+                g.setColour (Palette::textMuted.withAlpha (Palette::notInstalledAlpha + (hovered ? 0.15f : 0.0f)));
                 break;
             case InstallState::installed:
                 g.setColour (Palette::accentBlue.withAlpha (hovered ? 1.0f : 0.9f));

@@ -9,6 +9,11 @@ OverlayPanel::OverlayPanel()
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
+std::unique_ptr<juce::AccessibilityHandler> OverlayPanel::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+}
+
 void OverlayPanel::setUnit (float newUnit)
 {
     unit = newUnit;
@@ -24,6 +29,8 @@ std::unique_ptr<HitTarget::Button> OverlayPanel::createCloseButton()
     auto button = createInvisibleButton ("X");
     button->accessibleTitle = []
     { return juce::String ("Close"); };
+    button->accessibleHelp = []
+    { return juce::String ("Click or Escape to close this panel"); };
 
     // Last in the Tab order, after the panel's own controls.
     button->setExplicitFocusOrder (1000);
@@ -45,6 +52,29 @@ void OverlayPanel::takeFocus (juce::Component& opener)
         if (auto traverser = createKeyboardFocusTraverser())
             if (auto* first = traverser->getDefaultComponent (this))
                 return first->grabKeyboardFocus();
+
+    grabKeyboardFocus();
+}
+
+void OverlayPanel::setFocusOnReturn (juce::Component& control)
+{
+    focusOnReturn = &control;
+}
+
+void OverlayPanel::takeFocusBack()
+{
+    if (! isShowing())
+        return;
+
+    if (auto* control = focusOnReturn.getComponent(); control != nullptr && isParentOf (control) && control->isShowing())
+    {
+        focusOnReturn = nullptr;
+        return control->grabKeyboardFocus();
+    }
+
+    if (auto traverser = createKeyboardFocusTraverser())
+        if (auto* first = traverser->getDefaultComponent (this))
+            return first->grabKeyboardFocus();
 
     grabKeyboardFocus();
 }

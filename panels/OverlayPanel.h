@@ -30,6 +30,12 @@ public:
     */
     void takeFocus (juce::Component& opener);
 
+    /** The screen hands over a focus it would otherwise take while the panel
+        is open (a window focused again): to the control set to regain it,
+        else to the panel's first control.
+    */
+    void takeFocusBack();
+
     /** Escape closes the panel as its close control does; Tab while the
         panel itself holds the focus reaches its first control.
     */
@@ -37,6 +43,9 @@ public:
 
     /** A click hides the focus ring until the keyboard is used again. */
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Read as a group with the panel's title and description. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     /** A transparent, clickable button named "X" and titled "Close", added and listened to. */
@@ -70,12 +79,17 @@ protected:
     /** Repaints a button released after its press was dragged off it. */
     void mouseUp (const juce::MouseEvent&) override;
 
+    /** The control that takeFocusBack gives the focus to, once; the first
+        control again afterwards.
+    */
+    void setFocusOnReturn (juce::Component& control);
+
     float unit = 9.0f;
 
 private:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
 
-    juce::Component::SafePointer<juce::Component> focusOnClose;
+    juce::Component::SafePointer<juce::Component> focusOnClose, focusOnReturn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverlayPanel)
 };

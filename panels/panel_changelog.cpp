@@ -22,6 +22,12 @@ panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::
     viewport->setExplicitFocusOrder (1);
     content->setTitle ("CHANGELOG - " + productName.toUpperCase());
     setTitle (content->getTitle());
+    viewport->setTitle ("Release notes");
+    viewport->getVerticalScrollBar().setTitle ("Release notes scroll bar");
+    viewport->getHorizontalScrollBar().setTitle ("Release notes scroll bar");
+
+    // A click anywhere on the notes or their scroll bar hides the focus ring, as elsewhere.
+    viewport->addMouseListener (this, true);
 
     closeButton = createCloseButton();
 }

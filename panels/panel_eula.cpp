@@ -18,6 +18,19 @@ panel_eula::panel_eula (juce::String licenceText)
     licenceEditor->setTitle ("LICENSE AGREEMENT");
     licenceEditor->setExplicitFocusOrder (1);
     watchKeysAndClicks (*licenceEditor);
+    nameScrollBars (*licenceEditor);
+}
+
+void panel_eula::nameScrollBars (juce::Component& parent)
+{
+    // The text box's own scroll bars, which a screen reader reaches as well.
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* bar = dynamic_cast<juce::ScrollBar*> (child))
+            bar->setTitle ("Licence scroll bar");
+
+        nameScrollBars (*child);
+    }
 }
 
 void panel_eula::paint (juce::Graphics& g)

@@ -16,6 +16,8 @@ public:
     juce::TextEditor& getEditor() noexcept { return *licenceEditor; }
 
 private:
+    static void nameScrollBars (juce::Component& parent);
+
     std::unique_ptr<juce::TextEditor> licenceEditor;
     std::unique_ptr<juce::TextButton> closeButton;
 

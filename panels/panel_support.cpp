@@ -35,11 +35,15 @@ panel_support::panel_support()
     { return juce::String ("DISCORD"); };
     discordButton->accessibleDescription = []
     { return getDiscordText(); };
+    discordButton->accessibleHelp = []
+    { return juce::String ("Click to open the Discord invitation in your web browser"); };
     discordButton->setExplicitFocusOrder (1);
     mailButton->accessibleTitle = []
     { return juce::String ("E-MAIL"); };
     mailButton->accessibleDescription = []
     { return juce::String (mailText); };
+    mailButton->accessibleHelp = []
+    { return juce::String ("Click to write a support e-mail in your mail program"); };
     mailButton->setExplicitFocusOrder (2);
 
     setTitle (getAboutHeading());

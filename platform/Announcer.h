@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** Says a short text to the user's screen reader, such as the outcome of a
     pass. One place, so that tests can hear what would be said: JUCE hands it
@@ -14,4 +14,12 @@ void announce (const juce::String& text);
 
 /** Replaces the system announcer (pass nullptr to restore it). */
 void setHandler (std::function<void (const juce::String&)> handler);
+
+/** Tells the screen reader that something it reads of the component changed
+    (its title, value or state); nothing happens while it has no handler.
+*/
+void notifyChange (juce::Component& component, juce::AccessibilityEvent event);
+
+/** Replaces the system's change notification (pass nullptr to restore it). */
+void setChangeHandler (std::function<void (juce::Component&, juce::AccessibilityEvent)> handler);
 } // namespace Announcer

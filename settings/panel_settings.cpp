@@ -28,7 +28,7 @@ panel_settings::panel_settings (const juce::File& file, PathCallback callback)
         editor->setReadOnly (true);
         editor->setCaretVisible (false);
         editor->setColour (juce::TextEditor::backgroundColourId, Palette::iconInk);
-        editor->setColour (juce::TextEditor::outlineColourId, Palette::textMuted.withAlpha ((juce::uint8) 0x4c));
+        editor->setColour (juce::TextEditor::outlineColourId, Palette::textMuted.withAlpha (Palette::fieldOutlineAlpha));
         editor->setColour (juce::TextEditor::textColourId, Palette::textMuted);
 
         // Shown as the file has it, so a path written by another installer is not rewritten here.
@@ -50,6 +50,8 @@ panel_settings::panel_settings (const juce::File& file, PathCallback callback)
         { return juce::String ("BROWSE"); };
         browse->accessibleDescription = [label]
         { return "Choose the " + label + " install folder"; };
+        browse->accessibleHelp = [label]
+        { return "Click to choose the " + label + " install folder in the folder dialog"; };
         browse->setExplicitFocusOrder (2 * i + 2);
         browseButtons.push_back (std::move (browse));
     }
@@ -140,7 +142,16 @@ void panel_settings::chooseFolder (int row)
 {
     const auto shownText = pathEditors[(size_t) row]->getText();
     const auto shown = juce::File::isAbsolutePath (shownText) ? juce::File (shownText) : juce::File();
-    const auto startingFolder = shown.isDirectory() ? shown : juce::File();
+    // The framework's own dialog, used where no native one exists, would start in
+    // the working directory, which Return would then choose: it starts at home.
+    const auto fallbackStart = juce::FileChooser::isPlatformDialogAvailable() ? juce::File()
+                                                                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto startingFolder = shown.isDirectory() ? shown : fallbackStart;
+
+    // However the dialog ends, the focus comes back to the BROWSE that opened
+    // it, also when the window is focused again only after the completion.
+    auto& browse = *browseButtons[(size_t) row];
+    setFocusOnReturn (browse);
 
     // Opening again abandons a dialog still open, and with it that dialog's
     // completion: a superseded dialog never writes a folder.
@@ -148,12 +159,32 @@ void panel_settings::chooseFolder (int row)
     folderDialog->open ("Choose the " + juce::String (PluginFormat::get (row).formatName) + " install folder",
                         startingFolder,
                         [this, row] (const juce::File& chosen)
-                        { saveFolderSetting (row, chosen); });
+                        {
+        saveFolderSetting (row, chosen);
+        returnFocusAfterDialog (row);
+    });
+}
+
+void panel_settings::returnFocusAfterDialog (int row)
+{
+    auto& browse = *browseButtons[(size_t) row];
+    setFocusOnReturn (browse);
+
+    if (browse.isShowing())
+        browse.grabKeyboardFocus();
+}
+
+bool panel_settings::isChosenFolder (const juce::File& result)
+{
+    const auto path = result.getFullPathName();
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && result.isDirectory();
 }
 
 void panel_settings::saveFolderSetting (int row, const juce::File& result)
 {
-    if (result == juce::File() || ! juce::isPositiveAndBelow (row, PluginFormat::count))
+    // Only a folder that is there: a dialog answers a relative name against the
+    // working directory, and a cancelled one answers nothing.
+    if (! juce::isPositiveAndBelow (row, PluginFormat::count) || ! isChosenFolder (result))
         return;
 
     const auto path = result.getFullPathName();

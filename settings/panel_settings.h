@@ -19,11 +19,15 @@ public:
     void resized() override;
     void buttonClicked (juce::Button*) override;
 
-    /** What the folder dialog's completion does for a row: an empty result
-        (cancelled) changes nothing; otherwise the field shows the folder, the
-        file is rewritten and the screen is told.
+    /** What the folder dialog's completion does for a row: a result that is
+        not an existing absolute folder (cancelled, or anything else) changes
+        nothing; otherwise the field shows the folder, the file is rewritten
+        and the screen is told.
     */
     void saveFolderSetting (int row, const juce::File& result);
+
+    /** Whether a dialog's result is a folder to store: absolute and existing. */
+    static bool isChosenFolder (const juce::File& result);
 
     juce::TextEditor& getPathEditor (int row) { return *pathEditors[(size_t) row]; }
     FolderDialog* getFolderDialog() noexcept { return folderDialog.get(); }
@@ -34,6 +38,9 @@ public:
 private:
     /** Opens the folder dialog for a row, starting at the folder it shows when that exists. */
     void chooseFolder (int row);
+
+    /** The focus back on the row's BROWSE, now or when the window is focused again. */
+    void returnFocusAfterDialog (int row);
 
     juce::File settingsFile;
     PathCallback onPathChanged;

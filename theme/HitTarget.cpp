@@ -12,7 +12,7 @@ namespace
     {
     public:
         explicit ButtonHandler (Button& b)
-            : AccessibilityHandler (b, b.isChecked ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button, makeActions (b)),
+            : AccessibilityHandler (b, b.isChecked ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button, makeActions (b), makeInterfaces (b)),
               button (b)
         {
         }
@@ -36,7 +36,7 @@ namespace
             {
                 state = state.withCheckable();
 
-                if (button.isChecked())
+                if (button.getToggleState())
                     state = state.withChecked();
             }
 
@@ -44,6 +44,25 @@ namespace
         }
 
     private:
+        // A toggle's value, "On" or "Off", as the framework's own toggle buttons read.
+        struct ToggleValue : juce::AccessibilityTextValueInterface
+        {
+            explicit ToggleValue (Button& b) : button (b) {}
+            bool isReadOnly() const override { return true; }
+            juce::String getCurrentValueAsString() const override { return button.getToggleState() ? "On" : "Off"; }
+            void setValueAsString (const juce::String&) override {}
+
+            Button& button;
+        };
+
+        static Interfaces makeInterfaces (Button& b)
+        {
+            if (b.isChecked)
+                return { std::make_unique<ToggleValue> (b) };
+
+            return {};
+        }
+
         static juce::AccessibilityActions makeActions (Button& b)
         {
             auto actions = juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&b]
@@ -73,6 +92,15 @@ void Button::clickNow()
         clickListener->buttonClicked (this);
 }
 
+void Button::updateToggleState()
+{
+    if (! isChecked)
+        return;
+
+    setToggleable (true);
+    setToggleState (isChecked(), juce::dontSendNotification);
+}
+
 bool Button::keyPressed (const juce::KeyPress& key)
 {
     // JUCE's buttons take Return only, and click later; here both keys click
@@ -94,12 +122,18 @@ void Button::focusGained (FocusChangeType cause)
 
     if (auto* owner = getParentComponent())
         repaintFocusRing (*owner, getBounds());
+
+    if (onFocusChange)
+        onFocusChange();
 }
 
 void Button::focusLost (FocusChangeType)
 {
     if (auto* owner = getParentComponent())
         repaintFocusRing (*owner, getBounds());
+
+    if (onFocusChange)
+        onFocusChange();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Button::createAccessibilityHandler()

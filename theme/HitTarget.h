@@ -28,8 +28,16 @@ public:
     /** The description and the help text a screen reader reads; none when not set. */
     std::function<juce::String()> accessibleDescription, accessibleHelp;
 
+    /** Called when the button gains or loses the keyboard focus. */
+    std::function<void()> onFocusChange;
+
     /** When set, the button is a toggle button, checked while this says so. */
     std::function<bool()> isChecked;
+
+    /** Takes the checked state from isChecked through the framework's toggle
+        state, which tells a screen reader when it changed.
+    */
+    void updateToggleState();
 
     /** Space and Return click the button; any other key goes on to the owner. */
     bool keyPressed (const juce::KeyPress&) override;

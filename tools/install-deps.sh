@@ -20,6 +20,8 @@ build=(
     python3
     # the release notes' fallback glyphs, taken from Droid Sans Fallback at build time
     python3-fonttools fonts-droid-fallback
+    # the folder dialog at run time: without it the framework's own, which the keyboard cannot work
+    zenity
 )
 
 rest=(

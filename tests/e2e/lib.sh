@@ -66,6 +66,8 @@ qf_begin() {
     export PATH="$QF_E2E_DIR/bin:$PATH"
     # The folder dialog must be the zenity stand-in: the framework picks kdialog in a KDE session.
     unset KDE_FULL_SESSION
+    # The pixels checked are the product palette's, whatever the desktop's theme.
+    export QF_HIGH_CONTRAST=0
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$QF_E2E_STANDINS" "$QF_ROOT/shots"
 
     QF_SETTINGS_FILE="$XDG_CONFIG_HOME/$(qf_product_constant makerFolderName)/TollvanderwickSettings.txt"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The keyboard alone, no clicks: the screen holds the focus at start and shows
+# The keyboard alone (one click, on the notes): the screen holds the focus at start and shows
 # no ring; Tab reaches VST3 and draws the ring, Space selects it, Return on
 # INSTALL installs it and the line under SUCCESS! names it; Tab reaches
-# CHANGES, Return opens the release notes, Page Down scrolls them and Escape
-# closes them again.
+# CHANGES, Return opens the release notes, Page Down scrolls them, a click on
+# them hides the ring, and Escape closes them again.
 source "$(dirname "$0")/lib.sh"
 qf_begin "$1" "$2"
 
@@ -66,6 +66,16 @@ if qf_notes_scroll; then
 else
     qf_skip "this product's release notes are too short to scroll"
 fi
+
+qf_step "a click on the notes hides the focus ring around them; Tab brings it back"
+# The ring around the notes, (4u, 12u, 92u, 80u), lies 0.6u above their top edge.
+notes_ringed() { qf_pixel_is "$(qf_u 50)" "$(qf_u 11.4)" "$light" 40; }
+notes_not_ringed() { qf_pixel_is "$(qf_u 50)" "$(qf_u 11.4)" "$QF_BACKGROUND" 2; }
+qf_wait "the notes have the focus ring" notes_ringed
+qf_click_u 30 40 10 10
+qf_wait "the ring has gone at the click" notes_not_ringed
+keys Tab Tab
+qf_wait "Tab round the panel rings the notes again" notes_ringed
 
 qf_step "Escape closes the release notes"
 keys Escape

@@ -66,7 +66,11 @@ int saveFolder (char** argv)
     panel_settings panel (file, {});
 
     for (int n = 0; n < count; ++n)
-        panel.saveFolderSetting (0, juce::File (prefix + "/" + juce::String (n)));
+    {
+        const juce::File folder (prefix + "/" + juce::String (n));
+        folder.createDirectory(); // only a folder that exists is stored
+        panel.saveFolderSetting (0, folder);
+    }
 
     std::printf ("saved %d\n", count);
     return 0;

@@ -75,13 +75,13 @@ juce::Image paintScreen (MainComponent& screen)
     return image;
 }
 
-int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> outside = {})
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> outside = {}, juce::Rectangle<int> alsoOutside = {})
 {
     int count = 0;
 
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (! outside.contains (x, y) && a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            if (! outside.contains (x, y) && ! alsoOutside.contains (x, y) && a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 ++count;
 
     return count;
@@ -296,14 +296,16 @@ TEST_F (Keyboard, TheRingShowsOnlyAfterAKeyAndGoesWithTheNextClick)
     const juce::Rectangle<int> vst3 { 24, 180, 270, 60 };
     const auto ringArea = vst3.expanded (7);
 
-    EXPECT_EQ (countDifferences (untouched, ringed, ringArea), 0); // nothing else changes
+    // The help line, (4u, 90u, 92u, 3u), shows the focused control's help: nothing else changes.
+    const juce::Rectangle<int> helpLine { 24, 540, 552, 18 };
+    EXPECT_EQ (countDifferences (untouched, ringed, ringArea, helpLine), 0);
     EXPECT_GT (countPixelsLike (ringed, { 30, 174, 250, 4 }, Palette::textLight), 240); // the top edge, in light
     EXPECT_GT (countPixelsLike (ringed, { 30, 243, 250, 4 }, Palette::textLight), 240); // the bottom edge
     EXPECT_EQ (countPixelsLike (ringed, { 30, 174, 250, 3 }, Palette::accentYellow), 0);
 
     // A click on the background hides it; the screen is as the mouse user knows it.
     click ({ 300, 380 });
-    EXPECT_EQ (countDifferences (untouched, paintScreen (*screen)), 0);
+    EXPECT_EQ (countDifferences (untouched, paintScreen (*screen), helpLine), 0);
 
     // A click on a control moves the focus there without a ring; the next key
     // brings the ring back, on the control that has the focus.
@@ -419,6 +421,115 @@ TEST_F (Keyboard, ReleaseNotesScrollWithTheArrowAndPageKeys)
     EXPECT_DOUBLE_EQ (bar.getCurrentRangeStart(), 0.0);
 }
 
+TEST_F (Keyboard, FocusGivenToTheScreenUnderAPanelGoesIntoThePanel)
+{
+    showScreen();
+    tab();
+    press (juce::KeyPress::spaceKey); // VST3 selected, as INSTALL would install it
+    tab (7);
+    ASSERT_EQ (focusedName(), "SETTINGS");
+    press (juce::KeyPress::returnKey);
+    auto* panel = screen->getSettingsPanel();
+    ASSERT_NE (panel, nullptr);
+    tab();
+    ASSERT_EQ (focusedName(), "BROWSE0");
+
+    // The window focused again with nothing remembered, as after a dialog of
+    // another program: the framework gives the focus to the screen.
+    juce::Component::unfocusAllComponents();
+    peer->handleFocusGain();
+    EXPECT_TRUE (panel->isParentOf (juce::Component::getCurrentlyFocusedComponent())) << focusedName();
+    EXPECT_EQ (focusedName(), "VST3 folder"); // the panel's first control
+
+    // Nothing the panel covers can be reached: Tab stays in the panel, a
+    // reader finds none of the screen's buttons, and their actions do nothing.
+    juce::StringArray visited;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        tab();
+        visited.add (focusedName());
+    }
+
+    EXPECT_EQ (visited.joinIntoString (", "), "BROWSE0, CLAP folder, BROWSE1, AAX folder, BROWSE2, X, VST3 folder, BROWSE0");
+
+    for (const char* name : { "VST3", "INSTALL", "EULA", "CHANGES" })
+    {
+        SCOPED_TRACE (name);
+        auto* button = dynamic_cast<HitTarget::Button*> (screen->findButton (name));
+        ASSERT_NE (button, nullptr);
+        EXPECT_EQ (button->getAccessibilityHandler(), nullptr);
+        EXPECT_FALSE (button->isEnabled());
+        button->clickNow();
+    }
+
+    EXPECT_FALSE (screen->isInstallDone());
+    EXPECT_EQ (screen->getEulaPanel(), nullptr);
+
+    for (auto* child : screen->getAccessibilityHandler()->getChildren())
+        EXPECT_EQ (&child->getComponent(), panel);
+
+    // Closed, the panel gives everything back.
+    press (juce::KeyPress::escapeKey);
+    EXPECT_EQ (focusedName(), "SETTINGS");
+    EXPECT_TRUE (screen->findButton ("INSTALL")->isEnabled());
+    EXPECT_NE (screen->findButton ("INSTALL")->getAccessibilityHandler(), nullptr);
+    EXPECT_EQ (screen->getAccessibilityHandler()->getChildren().size(), 11u);
+}
+
+TEST_F (Keyboard, FocusFromTheKeyboardShowsTheHelpAsHoverDoes)
+{
+    showScreen();
+    auto& line = screen->getHelpLabel();
+    const auto atStart = line.getText();
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::String expected;
+    };
+
+    const Step steps[] = {
+        { "Tab to VST3", [&]
+          { tab(); },
+          screen->getHelpText ("VST3") },
+        { "Tab to INSTALL names Shift+Return", [&]
+          { tab (4); },
+          "Click or Return to install selected. Shift-click or Shift+Return to uninstall selected" },
+        { "Tab to EULA", [&]
+          { tab(); },
+          "Click to read End-User License Agreement" },
+        { "a click on the background clears it, as leaving a button does", [&]
+          { click ({ 300, 380 }); },
+          "" },
+    };
+
+    EXPECT_EQ (atStart, ProductInfo::installerVersion);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (line.getText(), step.expected);
+    }
+}
+
+TEST_F (Keyboard, AClickOnTheReleaseNotesHidesTheRing)
+{
+    showScreen();
+    tab (11);
+    press (juce::KeyPress::returnKey);
+    auto* panel = screen->getChangelogPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (panel->getContent().hasKeyboardFocus (false));
+    ASSERT_TRUE (HitTarget::isKeyboardInUse());
+
+    click ({ 300, 300 }); // on the notes
+    EXPECT_FALSE (HitTarget::isKeyboardInUse());
+    press (juce::KeyPress::escapeKey);
+}
+
 //==============================================================================
 namespace
 {
@@ -484,7 +595,7 @@ TEST_F (Keyboard, EveryControlTellsAScreenReaderWhatItIsAndDoes)
         EXPECT_EQ (handler->getRole(), row.role);
         EXPECT_EQ (handler->getTitle(), juce::String (row.title));
         EXPECT_EQ (handler->getDescription(), juce::String (row.description));
-        EXPECT_EQ (handler->getHelp(), screen->getHelpText (row.name)); // the hover help
+        EXPECT_EQ (handler->getHelp(), screen->getFocusHelpText (row.name)); // the hover help, keys named
     }
 
     EXPECT_EQ (screen->findButton ("EULA")->getAccessibilityHandler()->getHelp(), "Click to read End-User License Agreement");
@@ -499,11 +610,27 @@ TEST_F (Keyboard, EveryControlTellsAScreenReaderWhatItIsAndDoes)
     screen->findButton ("SELECT_ALL")->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
     EXPECT_TRUE (vst3->getCurrentState().isChecked());
 
-    // INSTALL's title follows Shift, as its word does.
+    // The selection is the framework's toggle state too, whose changes it tells a reader.
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_TRUE (screen->findButton (PluginFormat::get (i).formatName)->getToggleState());
+
+    press (juce::KeyPress::tabKey);
+    press (juce::KeyPress::spaceKey);
+    EXPECT_FALSE (screen->findButton ("VST3")->getToggleState());
+    EXPECT_EQ (vst3->getValueInterface()->getCurrentValueAsString(), "Off");
+    press (juce::KeyPress::returnKey);
+    EXPECT_TRUE (screen->findButton ("VST3")->getToggleState());
+
+    // INSTALL's title follows Shift, as its word does, and each change is told.
+    juce::StringArray told;
+    Announcer::setChangeHandler ([&] (juce::Component& c, juce::AccessibilityEvent e)
+                                 { told.add (c.getName() + (e == juce::AccessibilityEvent::titleChanged ? " title" : " other")); });
     holdShift (true);
     EXPECT_EQ (screen->findButton ("INSTALL")->getAccessibilityHandler()->getTitle(), "UNINSTALL");
     holdShift (false);
     EXPECT_EQ (screen->findButton ("INSTALL")->getAccessibilityHandler()->getTitle(), "INSTALL");
+    Announcer::setChangeHandler (nullptr);
+    EXPECT_EQ (told.joinIntoString (", "), "INSTALL title, INSTALL title");
 
     // The help line only repeats the help, so the reader skips it.
     EXPECT_TRUE (screen->getHelpLabel().getAccessibilityHandler() == nullptr || screen->getHelpLabel().getAccessibilityHandler()->isIgnored());
@@ -621,4 +748,131 @@ TEST_F (Keyboard, APassAnnouncesWhatTheResultLineSays)
     screen->buttonClicked (screen->findButton ("AAX"));
     screen->installSelectedFormats();
     EXPECT_EQ (announced, juce::StringArray ("Could not install AAX"));
+}
+
+//==============================================================================
+namespace
+{
+juce::String roleName (juce::AccessibilityRole role)
+{
+    using R = juce::AccessibilityRole;
+    const std::pair<R, const char*> names[] = {
+        { R::button, "button" },
+        { R::toggleButton, "toggleButton" },
+        { R::group, "group" },
+        { R::window, "window" },
+        { R::dialogWindow, "dialogWindow" },
+        { R::staticText, "staticText" },
+        { R::editableText, "editableText" },
+        { R::label, "label" },
+        { R::scrollBar, "scrollBar" },
+        { R::image, "image" },
+        { R::unspecified, "unspecified" },
+    };
+
+    for (auto [r, name] : names)
+        if (r == role)
+            return name;
+
+    return "role " + juce::String ((int) role);
+}
+
+// Long texts are cut, so that the file stays readable; the product's own names
+// and the test's home folder are written as placeholders.
+juce::String readable (juce::String text, const juce::File& home)
+{
+    text = text.replace (home.getFullPathName(), "~").replace ("\n", " | ");
+    return text.length() > 90 ? text.substring (0, 90) + "..." : text;
+}
+
+// One line per element: role, "title", [state], = value, desc:, help:, {actions};
+// the children follow, indented.
+void printTree (juce::AccessibilityHandler& handler, int depth, const juce::File& home, juce::String& out)
+{
+    const auto state = handler.getCurrentState();
+    juce::StringArray flags;
+
+    if (state.isFocusable())
+        flags.add ("focusable");
+    if (state.isFocused())
+        flags.add ("focused");
+    if (state.isCheckable())
+        flags.add (state.isChecked() ? "checked" : "unchecked");
+    if (handler.getComponent().isEnabled() == false)
+        flags.add ("disabled");
+
+    juce::String line = juce::String::repeatedString ("  ", depth) + roleName (handler.getRole()) + " \"" + readable (handler.getTitle(), home) + "\"";
+
+    if (! flags.isEmpty())
+        line << " [" << flags.joinIntoString (", ") << "]";
+
+    if (auto* value = handler.getValueInterface())
+        line << " = " << readable (value->getCurrentValueAsString(), home);
+    else if (auto* text = handler.getTextInterface())
+        line << " = text: " << readable (text->getAllText(), home);
+
+    if (handler.getDescription().isNotEmpty())
+        line << " desc: " << readable (handler.getDescription(), home);
+
+    if (handler.getHelp().isNotEmpty())
+        line << " help: " << readable (handler.getHelp(), home);
+
+    juce::StringArray actions;
+    const auto& available = handler.getActions();
+
+    for (auto [type, name] : { std::pair { juce::AccessibilityActionType::press, "press" },
+                               std::pair { juce::AccessibilityActionType::toggle, "toggle" },
+                               std::pair { juce::AccessibilityActionType::focus, "focus" },
+                               std::pair { juce::AccessibilityActionType::showMenu, "showMenu" } })
+        if (available.contains (type))
+            actions.add (name);
+
+    if (! actions.isEmpty())
+        line << " {" << actions.joinIntoString (", ") << "}";
+
+    out << line.trimEnd() << "\n";
+
+    for (auto* child : handler.getChildren())
+        printTree (*child, depth + 1, home, out);
+}
+} // namespace
+
+// What a screen reader finds, walked from the screen's handler as a platform's
+// bridge walks it, at start, with each panel open and after a pass. The file
+// is for a reviewer to read; QF_UPDATE_GOLDEN=1 writes it afresh.
+TEST_F (Keyboard, TheAccessibilityTreeIsAsTheGoldenFileHasIt)
+{
+    if (! isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data";
+
+    placePeFixture ("version_4_2_0_0.dll", home.home.getChildFile (".vst3").getChildFile (versionFilePath (PluginFormat::VST3)));
+    showScreen();
+
+    juce::String tree;
+    const auto section = [&] (const juce::String& title)
+    {
+        tree << "## " << title << "\n";
+        printTree (*screen->getAccessibilityHandler(), 0, home.home, tree);
+        tree << "\n";
+    };
+
+    section ("start: VST3 installed, the screen focused");
+
+    for (const char* button : { "EULA", "SUPPORT", "SETTINGS", "CHANGES" })
+    {
+        screen->findButton (button)->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+        section (juce::String (button) + " open");
+        press (juce::KeyPress::escapeKey);
+    }
+
+    screen->buttonClicked (screen->findButton ("CLAP"));
+    screen->installSelectedFormats();
+    section ("after a pass that installed VST3 and CLAP");
+
+    const auto golden = sourceFile ("tests/render/golden/accessibility_tree.txt");
+
+    if (juce::SystemStats::getEnvironmentVariable ("QF_UPDATE_GOLDEN", {}).isNotEmpty())
+        golden.replaceWithText (tree, false, false, "\n");
+
+    EXPECT_EQ (golden.loadFileAsString().toStdString(), tree.toStdString());
 }

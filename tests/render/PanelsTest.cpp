@@ -460,6 +460,45 @@ TEST_F (SettingsPanel, CancellingChangesNothing)
     EXPECT_TRUE (calls.isEmpty());
 }
 
+TEST_F (SettingsPanel, OnlyAnExistingFolderFromTheDialogIsStored)
+{
+    file.getParentDirectory().createDirectory();
+    writeSettings ("<Tollvanderwick_Settings VST3_Path=\"/a\" CLAP_Path=\"/b\" AAX_Path=\"/c\"/>");
+    const auto before = file.loadFileAsString();
+    root["a file"].replaceWithText ("not a folder");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> answer;
+    };
+
+    const Case cases[] = {
+        { "cancelled", []
+          { FakeFolderDialog::get().cancel(); } },
+        { "a folder that does not exist", [this]
+          { FakeFolderDialog::get().choose (root["missing/folder"]); } },
+        { "a file", [this]
+          { FakeFolderDialog::get().choose (root["a file"]); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto panel = makePanel();
+        FakeFolderDialog::get().forget();
+        c.answer();
+        click (*panel, "BROWSE1");
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return panel->getFolderDialog() != nullptr && FakeFolderDialog::get().lastRun().size() > 0; }));
+        pumpUntil ({}, 700); // the dialog answers after 0.4 s
+
+        EXPECT_EQ (panel->getPathEditor (1).getText(), "/b");
+        EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_TRUE (calls.isEmpty());
+    }
+}
+
 TEST_F (SettingsPanel, ChoosingTheShownFolderStillRewritesAndNotifies)
 {
     const auto shown = root["vst3"];
@@ -526,6 +565,7 @@ TEST_F (SettingsPanel, UnreadableFileIsLeftAloneButTheScreenIsStillTold)
     const auto before = file.loadFileAsString();
     const auto panel = makePanel();
 
+    root["aax"].createDirectory();
     panel->saveFolderSetting (2, root["aax"]);
 
     EXPECT_EQ (file.loadFileAsString(), before);
@@ -558,6 +598,8 @@ TEST_F (SettingsPanel, ANewDialogReplacesTheOpenOne)
     file.getParentDirectory().createDirectory();
     writeSettings ("<Tollvanderwick_Settings VST3_Path=\"/a\" CLAP_Path=\"/b\" AAX_Path=\"/c\"/>");
     const auto panel = makePanel();
+    root["first"].createDirectory();
+    root["second"].createDirectory();
 
     FakeFolderDialog::get().choose (root["first"]);
     click (*panel, "BROWSE1");

@@ -18,6 +18,8 @@
 #     with SELECT ALL are blue after a restart;
 #   - JUCE's PNG and JPEG paths end in the cross build's stand-ins, which
 #     decode and encode nothing, without crashing;
+#   - with high contrast on, the screen is painted in the second palette
+#     (kept as wine-high-contrast.png);
 #   - with Wine's default managed windows under a window manager (openbox),
 #     every way of resizing ends with Windows and X agreeing on the client
 #     size, the client square and the INSTALL box on the screen: the grip to
@@ -79,6 +81,7 @@ ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-wine.XXXXXX")
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" TMPDIR="$ROOT/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR" "$ROOT/shots"
 export WINEPREFIX="$ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export QF_HIGH_CONTRAST=0 # the product palette, until the high-contrast check
 DRIVE_C="$WINEPREFIX/drive_c"
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
 xvfb_pid=
@@ -615,7 +618,27 @@ fi
 end_check
 
 #==============================================================================
-# 5. Wine's default managed windows, under a window manager that honours size
+# 5. The high-contrast palette, in the same prefix: the setting switched on in
+# the prefix's registry as Windows stores it. Wine 8.0 answers
+# SPI_GETHIGHCONTRAST with the setting off whatever the registry holds, so the
+# program is also given QF_HIGH_CONTRAST=1, which it honours on every system.
+
+begin_check "with high contrast on, the screen is painted in the high-contrast palette"
+wine reg add 'HKCU\Control Panel\Accessibility\HighContrast' /v Flags /t REG_SZ /d 127 /f >>"$ROOT/user-wineboot.log" 2>&1 ||
+    fail "could not switch high contrast on in the registry"
+export QF_HIGH_CONTRAST=1
+if [ "$check_ok" -eq 1 ] && start_app wine "$WIN_EXE"; then
+    move_away
+    black_background() { take_shot; near "$(pixel "$(u 50)" "$(u 62)")" "0 0 0" 2; }
+    poll "$POLL_SECONDS" black_background || fail "the background is $(pixel "$(u 50)" "$(u 62)"), not the high-contrast black"
+    keep_window wine-high-contrast.png
+    quit_app
+fi
+export QF_HIGH_CONTRAST=0
+end_check
+
+#==============================================================================
+# 6. Wine's default managed windows, under a window manager that honours size
 # hints: every resize ends square and whole, with Windows and X agreeing.
 
 # managed_geometry: X's client window (XX, XY, XW, XH, from xwininfo, which
@@ -737,7 +760,7 @@ resize_case "a maximise, the screen whole, and a restore" maximise_and_restore
 [ "$running" -eq 1 ] && quit_app
 
 #==============================================================================
-# 6. 192 DPI on a 1920 x 1080 screen: the window fits, drawn at twice the pixels.
+# 7. 192 DPI on a 1920 x 1080 screen: the window fits, drawn at twice the pixels.
 
 begin_check "at 192 DPI on a 1920 x 1080 screen the whole window is on the screen, drawn at twice the pixels"
 timeout 20 wineserver -k 2>/dev/null
