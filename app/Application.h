@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowGeometry.h"
 #include "platform/RepaintFlush.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,8 @@ public:
 
     //==============================================================================
     /** The square, resizable window with the native title bar. */
-    class MainWindow : public juce::DocumentWindow
+    class MainWindow : public juce::DocumentWindow,
+                       private juce::Timer
     {
     public:
         explicit MainWindow (const juce::String& name);
@@ -34,10 +36,49 @@ public:
         /** Quits at once, without confirmation. */
         void closeButtonPressed() override;
 
-        /** Keeps the window's own resize corner at the bottom right. */
+        /** Keeps the window's own resize corner at the screen's bottom right, and
+            settles a client area the platform left unsquare.
+        */
         void resized() override;
 
+        /** The screen is the largest square centred in the client area. */
+        juce::BorderSize<int> getContentComponentBorder() override;
+
+        /** Fills what the screen leaves free with the screen's background. */
+        void paint (juce::Graphics& g) override;
+
     private:
+        // Long enough for a window manager's drag to deliver its next size.
+        static constexpr int settleDelayMs = 300;
+
+        void timerCallback() override;
+        bool clientIsSettled() const;
+
+        // The frame is the peer's at the moment asked: it changes with the
+        // display's scale and, on X11, arrives only once the window manager
+        // has framed the window.
+        WindowGeometry::ClientSquareConstrainer clientConstrainer { [this]
+                                                                    {
+            if (auto* peer = getPeer())
+                if (const auto frame = peer->getFrameSizeIfPresent())
+                    return *frame;
+            return juce::BorderSize<int>();
+        } };
+
+        // The client bounds the last time they were square: which edges moved
+        // since then tells which side leads when the window settles.
+        juce::Rectangle<int> lastSquareBounds;
+
+        // The last settle: the bounds it started from and the square it compared
+        // with. A window manager that still held its frame hands the same bounds
+        // back once the drag ends; that settles again the same way, not against
+        // the square the settle itself asked for.
+        juce::Rectangle<int> settledFrom, settledAgainst;
+
+        // Where the pointer was at the last look: a moving pointer may be
+        // dragging a frame the program cannot see held.
+        juce::Point<float> pointerAtLastLook;
+
         /** A resize corner that draws nothing: the screen paints its grip dots there. */
         struct ResizeCorner : public juce::ResizableCornerComponent
         {
@@ -45,9 +86,8 @@ public:
             void paint (juce::Graphics&) override {}
         };
 
-        // With the native title bar JUCE hides its own corner, and on X11 the window
-        // manager learns only the size limits, not the fixed aspect: this corner
-        // resizes through the window's constrainer on every platform.
+        // With the native title bar JUCE hides its own corner: this one resizes
+        // through the window's constrainer on every platform.
         std::unique_ptr<ResizeCorner> resizeCorner;
 
         // Sends the pending repaints where the system gives no vertical blank

@@ -13,7 +13,8 @@
 //
 //   qf_bench --archives DIR --small-pe FILE --large-pe FILE
 //            --installer-probe FILE --bare-probe FILE [--runs N] [--startup-runs N]
-//            [--installer FILE --peak-rss FILE --embedded-archives DIR]
+//            [--installer FILE --peak-rss FILE --durable-floor FILE --embedded-archives DIR]
+//            [--font-folders DIR,DIR,...]   (start-up with each as JUCE_FONT_PATH)
 //            [--only pass,memory,version,paint,startup,whole]
 //   qf_bench --memory-child DIR      (the child process of the memory measurement)
 //   qf_bench --profile-pass DIR N    (N engine passes alone, to run under perf or callgrind)
@@ -62,23 +63,66 @@ void addWholeProcessRows (Table& table, const juce::StringArray& args, int runs,
     // The archives the installer embeds, so that both sides extract the same bytes.
     const auto folder = juce::File (getOption (args, "--embedded-archives", getOption (args, "--archives")));
     const std::array<juce::File, PluginFormat::count> archives { folder.getChildFile ("vst3.zip"), folder.getChildFile ("clap.zip"), folder.getChildFile ("aax.zip") };
-    const auto w = WholeProcessBench::measure (juce::File (getOption (args, "--installer")), juce::File (getOption (args, "--peak-rss")), archives, runs);
-    const auto label = juce::String (" (whole processes, 3 formats, median of ") + juce::String (runs) + ")";
-
-    if (w.error.isNotEmpty())
+    for (const bool overOld : { false, true })
     {
-        errors.add (w.error);
-        return;
+        const auto w = WholeProcessBench::measure (juce::File (getOption (args, "--installer")), juce::File (getOption (args, "--peak-rss")), archives, runs, overOld, juce::File (getOption (args, "--durable-floor")));
+        const auto where = juce::String (overOld ? ", over old bundles" : ", into empty folders");
+        const auto label = " (whole processes, 3 formats" + where + ", median of " + juce::String (runs) + ")";
+
+        if (w.error.isNotEmpty())
+        {
+            errors.add (w.error);
+            return;
+        }
+
+        table.add ("`qf_installer --install all`, no display" + label, ms (w.installer));
+        table.add ("3 x `bsdtar -xf` + `sync -f`" + label, ms (w.bsdtar));
+        table.add ("3 x `unzip -q` + `sync -f`" + label, ms (w.unzip));
+        table.add ("`qf_durable_floor`, the C loop doing the same durable work" + label, ms (w.floor));
+        table.ratio ("qf_installer / C floor, whole processes" + where, w.installer / w.floor, 1.1);
+        table.ratio ("qf_installer / bsdtar, whole processes" + where, w.installer / w.bsdtar, 1.0);
+        table.ratio ("qf_installer / unzip, whole processes" + where, w.installer / w.unzip, 0.7);
+
+        if (overOld)
+            continue;
+
+        table.add ("Peak resident size, qf_installer --install all", mib (w.installerPeak), "< 64 MiB", w.installerPeak < 64 * 1024 * 1024 ? 1 : 0);
+        table.add ("Peak resident size, largest bsdtar", mib (w.bsdtarPeak));
+        table.add ("Peak resident size, largest unzip", mib (w.unzipPeak));
+    }
+}
+
+// Start-up with the user's fonts: the same installer with 0, 237 and 475 font
+// files under JUCE_FONT_PATH, each run beside the bare window under the same folder.
+void addFontRows (Table& table, const juce::StringArray& args, int runs, juce::StringArray& errors)
+{
+    const auto folders = juce::StringArray::fromTokens (getOption (args, "--font-folders"), ",", {});
+    const auto label = juce::String (" (median of ") + juce::String (runs) + ")";
+    double fastest = 0.0, slowest = 0.0;
+
+    for (const auto& path : folders)
+    {
+        const juce::File folder (path);
+        const auto count = folder.getNumberOfChildFiles (juce::File::findFiles);
+        setenv ("JUCE_FONT_PATH", folder.getFullPathName().toRawUTF8(), 1);
+        const auto s = StartupBench::measure (juce::File (getOption (args, "--installer-probe")), juce::File (getOption (args, "--bare-probe")), runs);
+        unsetenv ("JUCE_FONT_PATH");
+
+        if (s.error.isNotEmpty())
+        {
+            errors.add (s.error);
+            return;
+        }
+
+        const auto fonts = juce::String (count) + " font files under JUCE_FONT_PATH";
+        table.add ("Exec to first paint, installer, " + fonts + label, ms (s.installer));
+        table.add ("Exec to first paint, bare JUCE window, " + fonts + label, ms (s.bare));
+        fastest = fastest == 0.0 ? s.installer : juce::jmin (fastest, s.installer);
+        slowest = juce::jmax (slowest, s.installer);
     }
 
-    table.add ("`qf_installer --install all`, no display" + label, ms (w.installer));
-    table.add ("3 x `bsdtar -xf` + `sync -f`" + label, ms (w.bsdtar));
-    table.add ("3 x `unzip -q` + `sync -f`" + label, ms (w.unzip));
-    table.ratio ("qf_installer / bsdtar, whole processes", w.installer / w.bsdtar, 1.0);
-    table.ratio ("qf_installer / unzip, whole processes", w.installer / w.unzip, 0.7);
-    table.add ("Peak resident size, qf_installer --install all", mib (w.installerPeak));
-    table.add ("Peak resident size, largest bsdtar", mib (w.bsdtarPeak));
-    table.add ("Peak resident size, largest unzip", mib (w.unzipPeak));
+    if (fastest > 0.0)
+        table.ratio ("installer start-up, most fonts / fewest", slowest / fastest, 1.1);
 }
 
 int runBenchmarks (const juce::StringArray& args)
@@ -197,8 +241,11 @@ int runBenchmarks (const juce::StringArray& args)
         {
             table.add ("Exec to first paint, bare JUCE window" + label, ms (s.bare));
             table.add ("Exec to first paint, installer" + label, ms (s.installer));
-            table.ratio ("installer / bare window", s.installer / s.bare, 1.3);
+            table.ratio ("installer / bare window", s.installer / s.bare, 1.2);
         }
+
+        if (args.contains ("--font-folders"))
+            addFontRows (table, args, startupRuns, errors);
     }
 
     if (only.contains ("whole"))

@@ -3,6 +3,7 @@
 #include "BenchTiming.h"
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 
 #include <zlib.h>
 
@@ -46,7 +47,7 @@ size_t ArchiveSet::getLargestSize() const
 //==============================================================================
 static juce::String getProductName()
 {
-    return makeRunTimeProductName (ProductInfo::productName);
+    return makeRunTimeProductName (productText (ProductInfo::productName));
 }
 
 static bool installWithEngine (const ArchiveSet& archives, const std::array<juce::File, PluginFormat::count>& folders)

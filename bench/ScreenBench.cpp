@@ -3,6 +3,7 @@
 #include "BenchTiming.h"
 #include "installer/MainComponent.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "platform/FileVersion.h"
 
 namespace ScreenBench
@@ -49,7 +50,7 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
 {
     PaintTimes times;
     const BenchTiming::ScratchFolder scratch ("qf_bench_paint");
-    const auto productName = makeRunTimeProductName (ProductInfo::productName);
+    const auto productName = makeRunTimeProductName (productText (ProductInfo::productName));
     std::array<juce::File, PluginFormat::count> empty, installed, bundles;
     std::array<bool, PluginFormat::count> selected;
     selected.fill (true);

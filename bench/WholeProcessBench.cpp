@@ -190,17 +190,40 @@ namespace
 
         return side;
     }
+    Side runFloor (const Runner& run, const juce::File& floor, const std::array<juce::File, PluginFormat::count>& archives, const juce::File& scratch)
+    {
+        std::vector<std::string> argv { floor.getFullPathName().toStdString() };
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+        {
+            argv.push_back (scratch.getChildFile (folderNames[i]).getFullPathName().toStdString());
+            argv.push_back (archives[(size_t) i].getFullPathName().toStdString());
+        }
+
+        Side side;
+        const auto start = BenchTiming::now();
+        const auto exit = run (argv, makeEnvironment ({}));
+        side.seconds = BenchTiming::now() - start;
+        side.peakBytes = exit.peakBytes;
+
+        if (exit.code != 0)
+            side.error = "qf_durable_floor exited with " + juce::String (exit.code);
+
+        return side;
+    }
 } // namespace
 
 Result measure (const juce::File& installer,
                 const juce::File& peakRssHelper,
                 const std::array<juce::File, PluginFormat::count>& archives,
-                int runs)
+                int runs,
+                bool overOldBundles,
+                const juce::File& durableFloor)
 {
     Result result;
     result.runs = runs;
 
-    for (const auto& program : { installer, peakRssHelper })
+    for (const auto& program : { installer, peakRssHelper, durableFloor })
     {
         if (! program.existsAsFile())
         {
@@ -209,8 +232,9 @@ Result measure (const juce::File& installer,
         }
     }
 
-    std::vector<double> samples[3];
-    juce::int64 peaks[3] {};
+    constexpr int sides = 4;
+    std::vector<double> samples[sides];
+    juce::int64 peaks[sides] {};
 
     // One untimed round that reads the peaks (and warms the caches), then the
     // timed rounds, in which the contenders take turns with nothing between.
@@ -218,12 +242,21 @@ Result measure (const juce::File& installer,
     {
         const Runner run { round < 0 ? peakRssHelper : juce::File() };
 
-        for (int turn = 0; turn < 3; ++turn)
+        for (int turn = 0; turn < sides; ++turn)
         {
-            const auto contender = (turn + juce::jmax (0, round)) % 3;
+            const auto contender = (turn + juce::jmax (0, round)) % sides;
             const BenchTiming::ScratchFolder scratch ("qf_whole");
-            const auto side = contender == 0 ? runInstaller (run, installer, scratch.get())
-                                             : runPeer (run, contender == 1, archives, scratch.get());
+            const auto runSide = [&] (const Runner& r)
+            {
+                return contender == 0   ? runInstaller (r, installer, scratch.get())
+                       : contender == 3 ? runFloor (r, durableFloor, archives, scratch.get())
+                                        : runPeer (r, contender == 1, archives, scratch.get());
+            };
+
+            if (overOldBundles)
+                runSide (Runner {});
+
+            const auto side = runSide (run);
 
             if (side.error.isNotEmpty())
             {
@@ -241,9 +274,11 @@ Result measure (const juce::File& installer,
     result.installer = BenchTiming::median (samples[0]);
     result.bsdtar = BenchTiming::median (samples[1]);
     result.unzip = BenchTiming::median (samples[2]);
+    result.floor = BenchTiming::median (samples[3]);
     result.installerPeak = peaks[0];
     result.bsdtarPeak = peaks[1];
     result.unzipPeak = peaks[2];
+    result.floorPeak = peaks[3];
     return result;
 }
 } // namespace WholeProcessBench

@@ -15,20 +15,25 @@ namespace WholeProcessBench
 struct Result
 {
     int runs = 0;
-    double installer = 0, bsdtar = 0, unzip = 0; ///< seconds
-    juce::int64 installerPeak = 0, bsdtarPeak = 0, unzipPeak = 0; ///< the largest process of the side, bytes
+    double installer = 0, bsdtar = 0, unzip = 0, floor = 0; ///< seconds
+    juce::int64 installerPeak = 0, bsdtarPeak = 0, unzipPeak = 0, floorPeak = 0; ///< the largest process of the side, bytes
     juce::String error; ///< why a side failed, empty when all ran
 };
 
 /** Each round, in rotating order: `qf_installer --install all` into fresh
     folders (a private home, no display); three `bsdtar -xf` processes; three
-    `unzip -q` processes; the peers' output then synced with `sync -f`. The
+    `unzip -q` processes; the peers' output then synced with `sync -f`;
+    qf_durable_floor, the C loop doing the installer's durable work. The
     archives are the ones the installer embeds, and every side writes into
     fresh folders of the same file system, deleted after its timing. The
-    peaks come from an untimed first round run under qf_peak_rss.
+    peaks come from an untimed first round run under qf_peak_rss. Over old
+    bundles, each side first fills its folders once, untimed, and is then
+    timed replacing what it wrote.
 */
 Result measure (const juce::File& installer,
                 const juce::File& peakRssHelper,
                 const std::array<juce::File, PluginFormat::count>& archives,
-                int runs);
+                int runs,
+                bool overOldBundles,
+                const juce::File& durableFloor);
 } // namespace WholeProcessBench

@@ -8,6 +8,16 @@
   make_bench_files.py OUT --archives also vst3.zip, clap.zip and aax.zip of the
                                      shipping sizes and entry layout, for a tree
                                      whose resources/ archives are not those sizes
+  make_bench_files.py --product OUT KIND [AMOUNT]
+                                     a whole product folder (product.cmake, the
+                                     three archives, release notes, licence,
+                                     logo) to build with -DQF_PRODUCT_DIR=OUT:
+                                       incompressible MIB / compressible MIB:
+                                         about MIB MiB of sample data per format
+                                         (default 150)
+                                       small-files COUNT: COUNT small files per
+                                         bundle, each in a folder of its own
+                                         (default 5000; the CLAP bundle is one file)
 
 The plug-in binaries mix what real ones hold: smooth wavetables (fairly
 compressible), parameter tables (very compressible) and sample data and noise
@@ -177,7 +187,55 @@ def archive(out, fmt):
     sys.exit(f"make_bench_files: {fmt}.zip is {got} bytes, not {target}")
 
 
+def payload(seed, kind, size):
+    """Sample content: noise, or noise of four bits a byte, which deflate about halves."""
+    data = random.Random(seed).randbytes(size)
+    return data if kind == "incompressible" else data.translate(bytes(b & 0x0F for b in range(256)))
+
+
+def product(out, kind, amount):
+    here = os.path.dirname(os.path.abspath(__file__))
+    resources = os.path.join(here, "..", "resources")
+    os.makedirs(out, exist_ok=True)
+    for name, source in (("product.cmake", os.path.join(here, "..", "product.cmake")),
+                         ("CHANGELOG.md", os.path.join(resources, "CHANGELOG.md")),
+                         ("LICENCE.txt", os.path.join(resources, "LICENCE.txt")),
+                         ("logo_quillfen.svg", os.path.join(resources, "logo_quillfen.svg"))):
+        with open(source, "rb") as f, open(os.path.join(out, name), "wb") as g:
+            g.write(f.read())
+
+    ini = b"[.ShellClassInfo]\r\nIconResource=Plugin.ico,0\r\n"
+    for fmt, ext, folder in (("vst3", ".vst3", "x86_64-win"), ("clap", ".clap", None), ("aax", ".aaxplugin", "x64")):
+        bundle = PRODUCT + ext
+        if kind == "small-files":
+            binary = pe_image(table_data(fmt, 64 * 1024))
+        else:
+            size = amount * 1024 * 1024
+            # The CLAP bundle is the plug-in file alone, so its content is in the binary.
+            binary = pe_image(payload(fmt, kind, size) if folder is None else table_data(fmt, 64 * 1024))
+        if folder is None:
+            entries = [(bundle, binary)]
+        else:
+            entries = [(bundle + "\\Contents\\", None), (bundle + "\\desktop.ini", ini),
+                       (bundle + "\\Contents\\" + folder + "\\" + bundle, binary)]
+            if kind == "small-files":
+                rng = random.Random(fmt + ":presets")
+                for i in range(amount):
+                    entries.append((bundle + "\\Contents\\Resources\\Presets\\%05d\\preset.xml" % i,
+                                    b"<preset id='%d'>" % i + rng.randbytes(rng.randrange(200, 3000)).hex().encode() + b"</preset>"))
+            else:
+                entries.append((bundle + "\\Contents\\Resources\\Samples.bin", payload(fmt, kind, size)))
+        write_zip(os.path.join(out, fmt + ".zip"), entries)
+
+
 def main():
+    if sys.argv[1:2] == ["--product"]:
+        kind = sys.argv[3] if len(sys.argv) > 3 else "incompressible"
+        if kind not in ("incompressible", "compressible", "small-files"):
+            sys.exit("make_bench_files: the product's kind is incompressible, compressible or small-files")
+        default = 5000 if kind == "small-files" else 150
+        product(sys.argv[2], kind, int(sys.argv[4]) if len(sys.argv) > 4 else default)
+        return
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "plugin-small.vst3"), "wb") as f:

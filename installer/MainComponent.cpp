@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "panels/LicenceText.h"
 #include "platform/Announcer.h"
 #include "platform/TemporaryFolder.h"
@@ -26,14 +27,14 @@ MainComponent::MainComponent()
     logo = HitTarget::loadIcon (BinaryData::logo_quillfen_svg, (size_t) BinaryData::logo_quillfen_svgSize, juce::Colours::black);
     warningIcon = HitTarget::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
 
-    platformSuffix = ProductInfo::platformSuffix;
+    platformSuffix = productText (ProductInfo::platformSuffix);
     formatFolders = SettingsFile::getDefaultFolders();
 
-    productName = makeRunTimeProductName (ProductInfo::productName);
-    productVersion = ProductInfo::productVersion;
+    productName = makeRunTimeProductName (productText (ProductInfo::productName));
+    productVersion = productText (ProductInfo::productVersion);
 
-    websiteUrl = juce::URL (ProductInfo::productPageUrl);
-    manualUrl = juce::URL (ProductInfo::manualUrl);
+    websiteUrl = juce::URL (productText (ProductInfo::productPageUrl));
+    manualUrl = juce::URL (productText (ProductInfo::manualUrl));
 
     settingsFolder = SettingsFile::getSettingsFolder();
     SettingsFile::loadOrCreate (SettingsFile::getSettingsFile (settingsFolder), formatFolders);
@@ -351,7 +352,7 @@ juce::String MainComponent::getHelpText (const juce::String& name) const
     if (name == "MANUAL")
         return "Click to open product manual in your web browser";
     if (name == "WEBSITE")
-        return juce::String ("Click to open product page on the ") + MakerInfo::makerName + " website";
+        return juce::String ("Click to open product page on the ") + productText (MakerInfo::makerName) + " website";
     if (name == "SUPPORT")
         return "Email and Discord support";
     if (name == "SETTINGS")

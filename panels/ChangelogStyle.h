@@ -34,3 +34,10 @@ void appendStyledText (juce::AttributedString& target,
                        const juce::Font& bold,
                        const juce::Font& italic,
                        juce::Colour colour);
+
+/** The line's text as it is laid out at a width: each character the embedded
+    typeface lacks takes the fallback typeface, and a word wider than the line
+    (a long address, a run of CJK text) is broken where the line ends instead of
+    running past it. Words that fit are left to the layout's own wrapping.
+*/
+juce::AttributedString fitToWidth (const juce::AttributedString& text, float width);

@@ -101,6 +101,8 @@ void panel_changelog::ChangelogContent::layoutLines (int width, float newUnit)
         styledText.setReadingDirection (juce::AttributedString::natural);
         appendStyledText (styledText, line.text, style.regular, style.bold, style.italic, style.colour);
 
+        styledText = fitToWidth (styledText, (float) width - style.indent - u);
+
         juce::TextLayout measured;
         measured.createLayout (styledText, (float) width - style.indent - u);
 
@@ -119,7 +121,7 @@ juce::String panel_changelog::ChangelogContent::getPlainText() const
 
     for (const auto& line : layout)
         if (line.kind != LineKind::Spacer)
-            text.add ((line.kind == LineKind::Bullet ? juce::String::charToString ((juce::juce_wchar) 0x2022) + " " : juce::String()) + line.styledText.getText());
+            text.add ((line.kind == LineKind::Bullet ? juce::String::charToString ((juce::juce_wchar) 0x2022) + " " : juce::String()) + line.styledText.getText().removeCharacters ("\n"));
 
     return text.joinIntoString ("\n");
 }

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "panels/SupportMail.h"
 #include "platform/UrlLauncher.h"
 #include "theme/HitTarget.h"
@@ -9,7 +10,7 @@
 
 juce::String panel_support::getDiscordText()
 {
-    return juce::String ("The ") + MakerInfo::makerName
+    return juce::String ("The ") + productText (MakerInfo::makerName)
            + " Discord is a vibrant community of musicians and producers, and this is the fastest way to get "
              "answers to simple questions. Just join and drop in the appropriate channel. ";
 }
@@ -45,15 +46,20 @@ panel_support::panel_support()
     { return juce::String ("Click to write a support e-mail in your mail program"); };
     mailButton->setExplicitFocusOrder (2);
 
-    setTitle ("ABOUT " + juce::String (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK");
-    setDescription (getAboutText() + "\n" + MakerInfo::copyrightLine);
+    setTitle (getAboutHeading());
+    setDescription (getAboutText() + "\n" + productText (MakerInfo::copyrightLine));
 }
 
 panel_support::~panel_support() = default;
 
+juce::String panel_support::getAboutHeading()
+{
+    return "ABOUT " + (productText (MakerInfo::makerName) + " " + ProductInfo::installerFamilyName).toUpperCase();
+}
+
 juce::String panel_support::getAboutText()
 {
-    return juce::String ("The ") + MakerInfo::makerName + " Tollvanderwick v" + ProductInfo::installerVersion
+    return juce::String ("The ") + productText (MakerInfo::makerName) + " " + ProductInfo::installerFamilyName + " v" + ProductInfo::installerVersion
            + " cross-platform installater. \nFeel free to drop us a line if you have any suggestions or questions "
              "concerning its use.";
 }
@@ -73,7 +79,7 @@ void panel_support::paint (juce::Graphics& g)
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
-    g.drawText ("ABOUT " + juce::String (MakerInfo::makerName).toUpperCase() + " TOLLVANDERWICK",
+    g.drawText (getAboutHeading(),
                 juce::Rectangle<float> (10.0f * u, 57.0f * u, 80.0f * u, 10.0f * u),
                 juce::Justification::centredLeft,
                 true);
@@ -87,7 +93,7 @@ void panel_support::paint (juce::Graphics& g)
                       20,
                       0.0f);
 
-    g.drawSingleLineText (MakerInfo::copyrightLine, (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
+    g.drawSingleLineText (productText (MakerInfo::copyrightLine), (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
 
     HitTarget::paintFocusRing (g, *discordButton, discordButton->getBounds().toFloat(), u, u);
     HitTarget::paintFocusRing (g, *mailButton, mailButton->getBounds().toFloat(), u, u);
@@ -142,7 +148,7 @@ void panel_support::buttonClicked (juce::Button* button)
     if (name == "X")
         dismiss();
     else if (name == "DISCORD")
-        UrlLauncher::open (juce::URL (MakerInfo::chatInviteUrl));
+        UrlLauncher::open (juce::URL (productText (MakerInfo::chatInviteUrl)));
     else if (name == "MAIL")
         composeSupportMail();
 }
@@ -155,6 +161,6 @@ void panel_support::composeSupportMail()
                                                               juce::SystemStats::getOperatingSystemName(),
                                                               juce::SystemStats::getDeviceDescription(),
                                                               juce::SystemStats::getCpuModel(),
-                                                              MakerInfo::supportEmailAddress);
+                                                              productText (MakerInfo::supportEmailAddress));
     UrlLauncher::open (juce::URL (address));
 }

@@ -23,6 +23,9 @@ public:
     static juce::String getAboutText();
 
 private:
+    /** The about section's heading, naming the maker's installers. */
+    static juce::String getAboutHeading();
+
     /** A heading, a button with its fill and icon, and the text beside it in
         at most maxLines lines (condensed if need be), so that it stays above
         the next heading whatever the maker's name makes of its length.

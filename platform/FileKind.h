@@ -9,3 +9,15 @@
     On POSIX a symbolic link counts as what it points to.
 */
 bool isRegularFile (const juce::File& file);
+
+/** What a look at a path's attributes found; the file is never opened. */
+enum class PathLook
+{
+    missing, ///< nothing there: POSIX ENOENT, Windows ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND
+    regularFile, ///< as isRegularFile()
+    other, ///< a folder, pipe, device or other non-regular entry
+    failed ///< the look itself failed (a link loop, no access, an I/O error): whether anything is there is unknown
+};
+
+/** Looks at the path; error gets the system's reason when the look failed. */
+PathLook lookAtPath (const juce::File& file, juce::String& error);

@@ -6,10 +6,11 @@ namespace
 // thread of its own waits for on the window's display (IDXGIOutput::WaitForVBlank).
 // Where that wait never succeeds (Wine has no such wait), nothing else sends them.
 // So: listen for the first vertical blank after the window is shown; when none
-// comes in time, send the pending repaints from a timer at the display's pace.
-// On a working display the first blank ends the watch, and no timer runs after it.
+// comes in time, send the pending repaints once after each repaint request.
+// Nothing runs while nothing is pending: an idle window costs no work of ours.
 class MissingVBlankFlush final : public RepaintFlush,
-                                 private juce::Timer
+                                 private juce::Timer,
+                                 private juce::AsyncUpdater
 {
 public:
     explicit MissingVBlankFlush (juce::Component& windowToWatch)
@@ -17,10 +18,16 @@ public:
           vBlank (&windowToWatch, [this]
                   { vBlankArrived(); })
     {
+        window.setCachedComponentImage (new RepaintRequests (*this));
         startTimer (firstVBlankDeadlineMs);
     }
 
-    ~MissingVBlankFlush() override { stopTimer(); }
+    ~MissingVBlankFlush() override
+    {
+        stopTimer();
+        cancelPendingUpdate();
+        window.setCachedComponentImage (nullptr);
+    }
 
 private:
     enum class State
@@ -30,10 +37,36 @@ private:
         flushing
     };
 
+    // Every repaint of the window or of anything in it passes through its
+    // cached image before it reaches the peer. The window is a desktop
+    // window: the peer paints it directly, never through this image, so the
+    // image only listens.
+    struct RepaintRequests final : public juce::CachedComponentImage
+    {
+        explicit RepaintRequests (MissingVBlankFlush& ownerToTell) : owner (ownerToTell) {}
+
+        void paint (juce::Graphics& g) override { owner.window.paintEntireComponent (g, false); }
+
+        bool invalidateAll() override
+        {
+            owner.repaintRequested();
+            return true;
+        }
+
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            owner.repaintRequested();
+            return true;
+        }
+
+        void releaseResources() override {}
+
+        MissingVBlankFlush& owner;
+    };
+
     // Within a frame or two on a working display: JUCE's wait runs on a thread of
     // the highest priority. The deadline leaves room for a busy first paint.
     static constexpr int firstVBlankDeadlineMs = 500;
-    static constexpr int flushesPerSecond = 60;
 
     void vBlankArrived()
     {
@@ -44,15 +77,30 @@ private:
         }
     }
 
+    // A signal that comes late once could stop again, so once flushing, it stays so.
     void timerCallback() override
     {
+        stopTimer();
+
         if (state == State::waiting)
         {
-            // Once started, the timer stays: a signal that came late could stop again.
             state = State::flushing;
-            startTimerHz (flushesPerSecond);
+            flush();
         }
+    }
 
+    // Called before the peer has taken the area, so the flush waits for the
+    // message loop; a burst of requests coalesces into one flush.
+    void repaintRequested()
+    {
+        if (state == State::flushing)
+            triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override { flush(); }
+
+    void flush()
+    {
         if (auto* peer = window.getPeer())
             peer->performAnyPendingRepaintsNow();
     }

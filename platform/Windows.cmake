@@ -38,3 +38,7 @@ target_compile_options (qf_core PUBLIC $<$<COMPILE_LANGUAGE:CXX>:-Wa,-mbig-obj>)
 foreach (module IN ITEMS juce_core juce_events juce_data_structures juce_graphics juce_gui_basics)
     set_source_files_properties ("${JUCE_MODULES_DIR}/${module}/${module}.cpp" PROPERTIES COMPILE_OPTIONS -O1)
 endforeach ()
+
+# No link time in the executable's header: two builds of one commit are the
+# same bytes (platform/Reproducible.cmake does the rest).
+target_link_options (qf_core PUBLIC -Wl,--no-insert-timestamp)

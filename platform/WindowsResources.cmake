@@ -10,7 +10,7 @@ list (REMOVE_ITEM qf_installer_sources "${qf_generated_dir}/resources.rc")
 set_property (TARGET qf_installer PROPERTY SOURCES ${qf_installer_sources})
 
 set (QF_WINDOWS_RESOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/windows")
-configure_file ("${QF_WINDOWS_RESOURCE_DIR}/qf_installer.rc.in" "${QF_GENERATED_DIR}/qf_installer.rc" @ONLY)
+include ("${CMAKE_CURRENT_LIST_DIR}/WindowsResourceFile.cmake")
 target_sources (qf_installer PRIVATE "${QF_GENERATED_DIR}/qf_installer.rc")
 
 # Rebuild the resources when the files they embed change.

@@ -1,5 +1,6 @@
 #include "resources/EmbeddedResources.h"
 
+#include "BinaryArchives.h"
 #include "BinaryData.h"
 
 namespace EmbeddedResources
@@ -15,9 +16,9 @@ namespace
     const FormatFiles& getFiles (int formatIndex)
     {
         static const FormatFiles files[PluginFormat::count] = {
-            { { BinaryData::vst3_zip, (size_t) BinaryData::vst3_zipSize }, { BinaryData::icon_vst3_svg, (size_t) BinaryData::icon_vst3_svgSize } },
-            { { BinaryData::clap_zip, (size_t) BinaryData::clap_zipSize }, { BinaryData::icon_clap_svg, (size_t) BinaryData::icon_clap_svgSize } },
-            { { BinaryData::aax_zip, (size_t) BinaryData::aax_zipSize }, { BinaryData::icon_aax_svg, (size_t) BinaryData::icon_aax_svgSize } },
+            { { BinaryData::vst3_zip, (size_t) BinaryData::vst3_zipSize, true }, { BinaryData::icon_vst3_svg, (size_t) BinaryData::icon_vst3_svgSize } },
+            { { BinaryData::clap_zip, (size_t) BinaryData::clap_zipSize, true }, { BinaryData::icon_clap_svg, (size_t) BinaryData::icon_clap_svgSize } },
+            { { BinaryData::aax_zip, (size_t) BinaryData::aax_zipSize, true }, { BinaryData::icon_aax_svg, (size_t) BinaryData::icon_aax_svgSize } },
         };
 
         jassert (formatIndex >= 0 && formatIndex < PluginFormat::count);

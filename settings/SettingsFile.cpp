@@ -2,10 +2,12 @@
 
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "platform/CommonDataFolder.h"
 #include "platform/DefaultFolders.h"
 #include "platform/Durability.h"
 #include "platform/FileKind.h"
+#include "platform/PathForm.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsText.h"
 
@@ -13,7 +15,7 @@ namespace SettingsFile
 {
 juce::File getSettingsFolder()
 {
-    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName);
+    return getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName));
 }
 
 juce::File getSettingsFile (const juce::File& settingsFolder)
@@ -50,19 +52,52 @@ static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& bytes)
     return in.getStatus().wasOk();
 }
 
-std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+Reading readFile (const juce::File& file)
 {
+    Reading reading;
+    const auto refuse = [&reading] (const juce::String& reason)
+    {
+        reading.status = Reading::Status::refused;
+        reading.reason = reason;
+        return std::move (reading);
+    };
+
+    juce::String error;
+
     // Only a regular file is opened: a named pipe in its place would block the
     // read (and the start-up with it) until some writer came along.
-    if (! isRegularFile (file) || file.getSize() > SettingsCheck::maximumFileSize)
-        return {};
+    switch (lookAtPath (file, error))
+    {
+        case PathLook::missing:
+            return reading;
+        case PathLook::failed:
+            return refuse ("it cannot be looked at: " + error);
+        case PathLook::other:
+            return refuse ("it is not a regular file");
+        case PathLook::regularFile:
+            break;
+    }
+
+    if (file.getSize() > SettingsCheck::maximumFileSize)
+        return refuse ("it is larger than " + juce::File::descriptionOfSizeInBytes (SettingsCheck::maximumFileSize));
 
     juce::MemoryBlock bytes;
 
     if (! loadWholeFile (file, bytes))
-        return {};
+        return refuse ("it cannot be read");
 
-    return SettingsText::parse (bytes);
+    reading.element = SettingsText::parse (bytes);
+
+    if (reading.element == nullptr)
+        return refuse ("it is not a whole, well-formed settings file in UTF-8");
+
+    reading.status = Reading::Status::read;
+    return reading;
+}
+
+std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+{
+    return readFile (file).element;
 }
 
 juce::StringArray getFolderPaths (const Folders& folders)
@@ -134,41 +169,98 @@ bool write (const juce::XmlElement& element, const juce::File& file)
     return syncFolder (file.getParentDirectory());
 }
 
-bool readFolders (const juce::File& file, Folders& formatFolders)
+static juce::String quoted (const juce::String& text)
 {
-    const auto element = read (file);
+    return "'" + text + "'";
+}
 
-    if (element == nullptr)
+using FormatFlags = std::array<bool, PluginFormat::count>;
+
+// The folders of a file that was read, or the warning that it was refused;
+// namedByFile tells which formats' folders came from the file.
+static bool takeFolders (const juce::File& file, const Reading& reading, Folders& formatFolders, juce::StringArray* warnings, FormatFlags* namedByFile = nullptr)
+{
+    const auto warn = [warnings] (const juce::String& text)
+    {
+        if (warnings != nullptr)
+            warnings->add (text);
+    };
+
+    if (reading.status == Reading::Status::refused)
+        warn ("the settings file " + quoted (file.getFullPathName()) + " cannot be used (" + reading.reason
+              + "): every format uses its standard folder, and the file is left as it is");
+
+    if (reading.status != Reading::Status::read)
         return false;
 
     for (int i = 0; i < PluginFormat::count; ++i)
     {
-        const auto text = element->getStringAttribute (PluginFormat::get (i).settingsKey);
-        formatFolders[(size_t) i] = text.isEmpty() ? juce::File() : juce::File (text);
+        const auto& format = PluginFormat::get (i);
+        const auto text = reading.element->getStringAttribute (format.settingsKey);
+        auto& folder = formatFolders[(size_t) i];
+
+        // A relative folder would depend on where the installer was started from:
+        // like a refused file, it leaves the standard folder in force.
+        if (text.isNotEmpty() && getPathForm (text) != PathForm::absolute)
+        {
+            warn ("in the settings file " + quoted (file.getFullPathName()) + ", " + format.settingsKey + " " + quoted (text)
+                  + " is not an absolute path: " + format.formatName + " uses the standard folder "
+                  + quoted (folder.getFullPathName()));
+            continue;
+        }
+
+        folder = text.isEmpty() ? juce::File() : juce::File (text);
+
+        if (namedByFile != nullptr)
+            (*namedByFile)[(size_t) i] = true;
     }
 
     return true;
 }
 
+bool readFolders (const juce::File& file, Folders& formatFolders, juce::StringArray* warnings)
+{
+    return takeFolders (file, readFile (file), formatFolders, warnings);
+}
+
+static juce::StringArray loadOrCreateFile (const juce::File& file, Folders& formatFolders, FormatFlags& namedByFile)
+{
+    juce::StringArray warnings;
+
+    if (file.getFullPathName().isEmpty())
+        return warnings;
+
+    const auto reading = readFile (file);
+
+    // Only a file known to be missing is created: after any other failure the
+    // user's file may well be there, and the defaults would replace it.
+    if (reading.status == Reading::Status::missing)
+        write (*SettingsText::createDefault (getFolderPaths (formatFolders)), file);
+    else
+        takeFolders (file, reading, formatFolders, &warnings, &namedByFile);
+
+    return warnings;
+}
+
+juce::StringArray loadOrCreateFile (const juce::File& file, Folders& formatFolders)
+{
+    FormatFlags namedByFile {};
+    return loadOrCreateFile (file, formatFolders, namedByFile);
+}
+
 void loadOrCreate (const juce::File& file, Folders& formatFolders)
 {
-    if (file.getFullPathName().isEmpty())
-        return;
+    FormatFlags namedByFile {};
+    loadOrCreateFile (file, formatFolders, namedByFile);
 
-    if (! file.existsAsFile())
+    // Only the folders the file itself names; the defaults are made when installing.
+    for (size_t i = 0; i < formatFolders.size(); ++i)
     {
-        if (! file.exists())
-            write (*SettingsText::createDefault (getFolderPaths (formatFolders)), file);
+        const auto& folder = formatFolders[i];
 
-        return;
-    }
-
-    if (! readFolders (file, formatFolders))
-        return;
-
-    for (const auto& folder : formatFolders)
-        if (folder.getFullPathName().isNotEmpty() && ! pathExists (folder))
+        if (namedByFile[i] && folder.getFullPathName().isNotEmpty() && ! pathExists (folder))
             folder.createDirectory();
+    }
 }
 
 bool storeFolder (const juce::File& file,
@@ -176,12 +268,9 @@ bool storeFolder (const juce::File& file,
                   const juce::String& folderPath,
                   const juce::StringArray& defaultFolderPaths)
 {
-    std::unique_ptr<juce::XmlElement> element;
-
-    if (file.exists())
-        element = read (file);
-    else
-        element = SettingsText::createDefault (defaultFolderPaths);
+    auto reading = readFile (file);
+    auto element = reading.status == Reading::Status::missing ? SettingsText::createDefault (defaultFolderPaths)
+                                                              : std::move (reading.element);
 
     if (element == nullptr)
         return false;

@@ -19,10 +19,29 @@ juce::File getSettingsFolder();
 /** The settings file inside a settings folder. */
 juce::File getSettingsFile (const juce::File& settingsFolder);
 
-/** Reads and parses the file's root element. Nothing for a missing,
-    unreadable or malformed file, for one the safety check refuses, and for
-    anything but a regular file (a named pipe is never opened).
+/** What reading the file found. */
+struct Reading
+{
+    enum class Status
+    {
+        missing, ///< the system says nothing is there: the one case where the defaults may be written
+        read, ///< element holds the file's root element
+        refused ///< something is there (or may be) that cannot be used; reason says why
+    };
+
+    Status status = Status::missing;
+    std::unique_ptr<juce::XmlElement> element;
+    juce::String reason; ///< e.g. "it is not a regular file"
+};
+
+/** Reads and parses the file's root element. Refused: an unreadable or
+    malformed file, one the safety check refuses, anything but a regular file
+    (a named pipe is never opened), and a path whose look fails for another
+    reason than "no such file".
 */
+Reading readFile (const juce::File& file);
+
+/** The root element of readFile; nothing unless the file was read. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
 /** The full path names of folders, in format order: the values a default file holds. */
@@ -44,22 +63,32 @@ juce::StringArray getDefaultFolderPaths();
 bool write (const juce::XmlElement& element, const juce::File& file);
 
 /** Reads the folders the file names into formatFolders, in format order,
-    creating and writing nothing; a missing key gives an empty folder. False,
-    with formatFolders untouched, for a missing or unusable file.
+    creating and writing nothing; a missing key or an empty value gives an
+    empty folder, and a value that is not an absolute path for this platform
+    leaves that format's given folder in force. False, with formatFolders
+    untouched, for a missing or unusable file. Each problem found adds one
+    line to warnings, naming the file and the reason.
 */
-bool readFolders (const juce::File& file, Folders& formatFolders);
+bool readFolders (const juce::File& file, Folders& formatFolders, juce::StringArray* warnings = nullptr);
 
-/** Start-up: reads the folders from the file into formatFolders and creates
-    the folders it names; or, when there is no file, writes the default one.
-    A file that exists but cannot be used is left untouched and the given
-    folders stay in force.
+/** The command line's start: reads the folders from the file into
+    formatFolders as readFolders does, or writes the default file when the
+    file is known to be missing; creates no destination folder. A file that is
+    there (or may be) but cannot be used is never written. Returns the
+    warnings, one line each.
+*/
+juce::StringArray loadOrCreateFile (const juce::File& file, Folders& formatFolders);
+
+/** The window's start: loadOrCreateFile, then the folders the file names are
+    created; no warning is shown.
 */
 void loadOrCreate (const juce::File& file, Folders& formatFolders);
 
 /** Sets one folder attribute in the file, keeping every other attribute and
     the attributes' order. When there is no file, writes a fresh one in the
     default form with the defaults in the other keys. A file that exists but
-    does not parse is never overwritten. Returns true when the file was written.
+    does not parse, or whose existence cannot be checked, is never
+    overwritten. Returns true when the file was written.
 */
 bool storeFolder (const juce::File& file,
                   const juce::String& settingsKey,

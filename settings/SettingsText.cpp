@@ -2,17 +2,18 @@
 
 #include "installer/core/PluginFormat.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "settings/SettingsCheck.h"
 
 namespace SettingsText
 {
 juce::String getNoteText()
 {
-    return juce::String ("These are the paths that all ") + MakerInfo::makerName + " installers will use for their respective formats. "
+    return juce::String ("These are the paths that all ") + productText (MakerInfo::makerName) + " installers will use for their respective formats. "
            + "Edit them to personal taste, but keep in mind that some formats have specific homes. "
            + "Use this feature at your own risk; follow the naming and separator conventions exactly as you see them, "
            + "or you could end up with unintended consequences. If you delete this file, the next time you run the "
-           + "Tollvanderwick for any QF product, a new one with the default locations will be written.";
+           + ProductInfo::installerFamilyName + " for any QF product, a new one with the default locations will be written.";
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "installer/core/ProductInfo.h"
+
 #include <juce_core/juce_core.h>
 
 /** The text of the settings file that all of the maker's installers on a
@@ -8,8 +10,8 @@
 */
 namespace SettingsText
 {
-inline constexpr const char* fileName = "TollvanderwickSettings.txt";
-inline constexpr const char* rootTag = "Tollvanderwick_Settings";
+inline constexpr const char* fileName = ProductInfo::settingsFileName;
+inline constexpr const char* rootTag = ProductInfo::settingsRootTag;
 inline constexpr const char* noteAttribute = "Important_Note:";
 
 /** The explanatory note written into every new file for people who open it in an editor. */

@@ -2,12 +2,13 @@
 
 #include "installer/core/PluginFormat.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "settings/SettingsFile.h"
 #include "theme/Palette.h"
 
 juce::String panel_settings::getExplanationText()
 {
-    return juce::String ("Destinations used by all ") + MakerInfo::makerName
+    return juce::String ("Destinations used by all ") + productText (MakerInfo::makerName)
            + " installers. Please note that each format defaults to the 'correct' "
              "destination as determined by the entity in charge of that format. We recommend leaving these paths as-is. "
              "Otherwise, your mileage can and will vary.";
@@ -154,7 +155,7 @@ void panel_settings::chooseFolder (int row)
                                                          juce::String(),
                                                          true,
                                                          false,
-                                                         nullptr);
+                                                         this);
 
     // However the dialog ends, the focus comes back to the BROWSE that opened
     // it, also when the window is focused again only after the completion.

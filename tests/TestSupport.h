@@ -2,6 +2,7 @@
 
 #include "installer/core/PluginFormat.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "platform/UrlLauncher.h"
 
 #include <juce_core/juce_core.h>
@@ -26,7 +27,7 @@ inline bool isDemoProduct()
 }
 
 /** This build's product name as the screen shows and installs it ("_" as a space). */
-inline juce::String runTimeProductName() { return makeRunTimeProductName (ProductInfo::productName); }
+inline juce::String runTimeProductName() { return makeRunTimeProductName (productText (ProductInfo::productName)); }
 
 /** The format's bundle for this build's product, below a plug-in folder ("Fernwick4.vst3"). */
 inline juce::String bundlePath (int format) { return PluginFormat::getBundleName (format, runTimeProductName()); }
@@ -84,7 +85,7 @@ public:
         setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
     }
 
-    juce::File settingsFile() const { return config.getChildFile (ProductInfo::makerFolderName).getChildFile ("TollvanderwickSettings.txt"); }
+    juce::File settingsFile() const { return config.getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("TollvanderwickSettings.txt"); }
 
     TemporaryFolder root;
     juce::File home, config;

@@ -1,14 +1,16 @@
 #include "theme/CustomLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "platform/EmbeddedTypeface.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
 CustomLookAndFeel::CustomLookAndFeel()
 {
-    // Read in place from the executable's data: nothing is written or installed.
-    regularTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::SFProRoundedRegular_otf,
-                                                               (size_t) BinaryData::SFProRoundedRegular_otfSize);
+    // Read in place from the executable's data: nothing is written or installed,
+    // and the system's own fonts are never listed.
+    regularTypeface = createEmbeddedTypeface (BinaryData::SFProRoundedRegular_otf,
+                                              (size_t) BinaryData::SFProRoundedRegular_otfSize);
 
     const auto halfGreen = Palette::accentGreen.withAlpha (0.5f);
 

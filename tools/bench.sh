@@ -4,7 +4,10 @@
 # memory, version reading by file size, painting with and without installed
 # formats, start-up against a bare JUCE window under a private Xvfb, and
 # `qf_installer --install all` against three bsdtar and three unzip processes
-# (whole processes on both sides, the peers followed by sync -f).
+# (whole processes on both sides, the peers followed by sync -f), and beside
+# the C loop doing the same durable work. Then, for each generated product in
+# QF_BENCH_PRODUCTS (default: 3 x 150 MiB incompressible and compressible,
+# 5,000 small files a bundle), its build's cost and the same whole-process rows.
 # Usage: tools/bench.sh [--runs N] [--startup-runs N]   (extra arguments go to qf_bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +27,7 @@ bash "$root/tools/install-deps.sh" >"$work/deps.log" 2>&1 || { cat "$work/deps.l
 echo "Building the benchmarks in $build ..." >&2
 cmake -S "$root" -B "$build" -DQF_BUILD_BENCH=ON -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" 2>&1 \
     || { cat "$work/configure.log"; exit 1; }
-cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window qf_installer qf_peak_rss >"$work/build.log" 2>&1 \
+cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window qf_installer qf_peak_rss qf_durable_floor >"$work/build.log" 2>&1 \
     || { grep -E -A5 "error" "$work/build.log" | head -n 60; exit 1; }
 
 # The archives the installer embeds, when they have the shipping sizes;
@@ -56,6 +59,19 @@ done
 display=$(head -n 1 "$work/display" 2>/dev/null || true)
 [ -n "$display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
+# Start-up against the user's fonts: folders of 0, 237 and 475 font files
+# (links to this system's fonts, taken round as often as needed).
+mapfile -t system_fonts < <(find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.otf' -o -name '*.pfb' \) 2>/dev/null | sort)
+font_folders=()
+for count in 0 237 475; do
+    mkdir -p "$work/fonts-$count"
+    for ((i = 0; i < count && ${#system_fonts[@]} > 0; i++)); do
+        font=${system_fonts[i % ${#system_fonts[@]}]}
+        ln -s "$font" "$work/fonts-$count/$(printf '%04d' "$i").${font##*.}"
+    done
+    font_folders+=("$work/fonts-$count")
+done
+
 DISPLAY=":$display" "$build/bench/qf_bench" \
     --archives "$archives" \
     --small-pe "$work/files/plugin-small.vst3" \
@@ -64,5 +80,38 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
     --bare-probe "$build/bench/qf_bare_window" \
     --installer "$build/qf_installer_artefacts/Release/qf_installer" \
     --peak-rss "$build/bench/qf_peak_rss" \
+    --durable-floor "$build/bench/qf_durable_floor" \
     --embedded-archives "$root/resources" \
+    --font-folders "$(IFS=,; echo "${font_folders[*]}")" \
     "${bench_args[@]}"
+
+# Products of other sizes: generated, built with the README's rebuild steps
+# (the archive-dependent part timed, and its largest process), then installed
+# whole-process against the peers and the floor.
+for product in ${QF_BENCH_PRODUCTS-incompressible:150 compressible:150 small-files:5000}; do
+    kind=${product%%:*}
+    amount=${product#*:}
+    folder="$work/product-$kind"
+    product_build="$root/build-bench-$kind"
+    echo >&2
+    echo "Generating and building the $kind product ($amount) in $product_build ..." >&2
+    /usr/bin/python3 "$root/bench/make_bench_files.py" --product "$folder" "$kind" "$amount"
+    cmake -S "$root" -B "$product_build" -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DQF_PRODUCT_DIR="$folder" >"$work/configure-$kind.log" 2>&1 \
+        || { cat "$work/configure-$kind.log"; exit 1; }
+    cmake --build "$product_build" -j"$(nproc)" --target qf_installer >"$work/build-$kind.log" 2>&1 \
+        || { grep -E -A5 "error" "$work/build-$kind.log" | head -n 60; exit 1; }
+    touch "$folder"/*.zip
+    /usr/bin/time -f "%e %M" -o "$work/time-$kind" cmake --build "$product_build" -j"$(nproc)" --target qf_installer >"$work/rebuild-$kind.log" 2>&1
+    read -r seconds peak_kb <"$work/time-$kind"
+    echo
+    echo "Product: $kind ($amount), archives $(stat -c %s "$folder"/vst3.zip "$folder"/clap.zip "$folder"/aax.zip | paste -sd' ') bytes"
+    echo "Rebuild after the archives changed: $seconds s, largest process $((peak_kb / 1024)) MiB (check, embedding, assembly, link; goal < 60 s, compiler < 1024 MiB)"
+    echo
+    "$build/bench/qf_bench" --only whole \
+        --archives "$folder" \
+        --installer "$product_build/qf_installer_artefacts/Release/qf_installer" \
+        --peak-rss "$build/bench/qf_peak_rss" \
+        --durable-floor "$build/bench/qf_durable_floor" \
+        --embedded-archives "$folder" \
+        "${bench_args[@]}" | tail -n +3
+done

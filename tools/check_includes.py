@@ -37,6 +37,7 @@ RANKS = [
 
 # Headers made by the build, and the layer they stand for.
 GENERATED = {
+    "BinaryArchives.h": "resources/BinaryArchives.h",
     "BinaryData.h": "resources/BinaryData.h",
 }
 

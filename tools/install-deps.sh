@@ -18,6 +18,8 @@ build=(
     libasound2-dev
     # the build's check of the plug-in archives
     python3
+    # the release notes' fallback glyphs, taken from Droid Sans Fallback at build time
+    python3-fonttools fonts-droid-fallback
     # the folder dialog at run time: without it the framework's own, which the keyboard cannot work
     zenity
 )
@@ -34,6 +36,8 @@ rest=(
     python3-fonttools fonts-comfortaa
     # Windows build and its run under Wine; the stand-in plug-in binaries
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 wine wine64
+    # signing it, and the Windows stage's throw-away certificate
+    osslsigncode openssl
     # benchmarks
     libbenchmark-dev unzip libarchive-tools zip hyperfine
     clang-format

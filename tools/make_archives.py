@@ -11,14 +11,22 @@ plug-in is the bundle itself. The zip files are written here field by field
 rather than with zipfile, because the install engine and its tests rely on
 the exact entry layout: backslash separators, stored directory entries (one
 per folder directly inside the bundle), deflated files, version 2.0 on
-MS-DOS, no extra fields, no data descriptors, fixed timestamps.
+MS-DOS, no extra fields, no data descriptors. Names are ASCII, or UTF-8 with
+the zip's UTF-8 flag (bit 11) set, as the installer reads every name. The
+archives of a maker's bundles keep the source files' times; the stand-ins and
+the demo have fixed ones, so that their rebuilds are byte-identical.
 
 Commands:
 
-  make_archives.py pack --product NAME --version X.Y.Z --vst3 PATH --clap FILE --aax PATH --out DIR
+  make_archives.py pack --product NAME --version X.Y.Z[.B] --vst3 PATH --clap FILE --aax PATH --out DIR
       A maker's archives. PATH is a bundle folder (its contents are written
       below the bundle name, its plug-in file named as the installer expects)
-      or the plug-in binary alone. Each plug-in file must carry the version.
+      or the plug-in binary alone. Each plug-in file must carry the version
+      (X.Y.Z: with any build number B after it).
+
+  make_archives.py stand-in-binary --product NAME --version X.Y.Z[.B] --maker NAME --format FMT --out FILE
+      One small plug-in binary carrying the version, for a maker who wants to
+      try pack before the real plug-ins are built (needs mingw-w64).
 
   make_archives.py stand-ins --product NAME --version X.Y.Z --maker NAME --out DIR
       Archives of small stand-in binaries carrying the version, built with
@@ -38,6 +46,7 @@ import json
 import math
 import os
 import struct
+import time
 import subprocess
 import sys
 import tempfile
@@ -87,11 +96,28 @@ def bundle_name(product, fmt):
 
 
 def parse_version(text):
+    """X.Y.Z, or X.Y.Z.B with a build number: a version resource holds four
+    fields of 16 bits, so a larger field could never be written."""
     parts = text.split(".")
-    if not 1 <= len(parts) <= 3 or not all(p.isdigit() for p in parts):
-        raise SystemExit(f"make_archives.py: version {text!r} is not X.Y.Z")
+    if not 1 <= len(parts) <= 4 or not all(p.isdigit() for p in parts):
+        raise SystemExit(f"make_archives.py: version {text!r} is not X.Y.Z or X.Y.Z.B")
+    if any(int(p) > 0xFFFF for p in parts):
+        raise SystemExit(f"make_archives.py: version {text!r} has a field above 65535, more than a version resource holds")
     numbers = [int(p) for p in parts] + [0] * (3 - len(parts))
     return tuple(numbers)
+
+
+def version_text(version):
+    return ".".join(map(str, version))
+
+
+def dos_time(mtime):
+    """A file's modification time as a DOS (time, date) pair in local time, as
+    zip tools write it; DOS dates start in 1980."""
+    t = time.localtime(max(mtime, time.mktime((1980, 1, 1, 0, 0, 0, 0, 0, -1))))
+    if t.tm_year > 2107:
+        t = time.localtime(time.mktime((2107, 12, 31, 23, 59, 58, 0, 0, -1)))
+    return (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec // 2), ((t.tm_year - 1980) << 9) | (t.tm_mon << 5) | t.tm_mday
 
 
 # ---------------------------------------------------------------------------
@@ -108,11 +134,15 @@ class ZipWriter:
         self.central = bytearray()
         self.count = 0
 
-    def _add(self, name, method, crc, stored, size):
-        raw_name = name.encode("ascii")
+    def _add(self, name, method, crc, stored, size, when=None):
+        raw_name = name.encode("utf-8")
+        flags = 0 if raw_name.isascii() else 0x800
+        entry_time, entry_date = when or (DOS_TIME, DOS_DATE)
         offset = len(self.data)
+        if len(stored) > 0xFFFFFFFF or offset > 0xFFFFFFFF or len(raw_name) > 0xFFFF:
+            raise SystemExit(f"make_archives.py: entry '{name}' is too large for a zip archive without zip64")
         self.data += struct.pack(
-            "<IHHHHHIIIHH", 0x04034B50, self.VERSION, 0, method, DOS_TIME, DOS_DATE, crc, len(stored), size, len(raw_name), 0
+            "<IHHHHHIIIHH", 0x04034B50, self.VERSION, flags, method, entry_time, entry_date, crc, len(stored), size, len(raw_name), 0
         )
         self.data += raw_name + stored
         self.central += struct.pack(
@@ -120,10 +150,10 @@ class ZipWriter:
             0x02014B50,
             self.VERSION,
             self.VERSION,
-            0,
+            flags,
             method,
-            DOS_TIME,
-            DOS_DATE,
+            entry_time,
+            entry_date,
             crc,
             len(stored),
             size,
@@ -138,18 +168,20 @@ class ZipWriter:
         self.central += raw_name
         self.count += 1
 
-    def add_directory(self, name):
+    def add_directory(self, name, when=None):
         assert name.endswith("\\")
-        self._add(name, 0, 0, b"", 0)
+        self._add(name, 0, 0, b"", 0, when)
 
-    def add_file(self, name, content, deflated=None):
+    def add_file(self, name, content, deflated=None, when=None):
         if deflated is None:
             deflated = deflate(content)
-        self._add(name, 8, zlib.crc32(content), deflated, len(content))
+        self._add(name, 8, zlib.crc32(content), deflated, len(content), when)
 
     def finish(self):
         start = len(self.data)
         out = bytes(self.data) + bytes(self.central)
+        if self.count > 0xFFFF:
+            raise SystemExit("make_archives.py: more than 65535 entries, too many for a zip archive without zip64")
         out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, self.count, self.count, len(self.central), start, 0)
         return out
 
@@ -246,16 +278,19 @@ def padding(seed, size):
 
 
 def build_binary(workdir, name, version, entry=None, pad=None, product=DEMO_PRODUCT, maker=DEMO_MAKER):
-    """Compiles a stand-in plug-in DLL. version is (major, minor, patch) or
-    None for a file with no version resource; pad is the padding bytes."""
+    """Compiles a stand-in plug-in DLL. version is (major, minor, patch), with
+    a build number as a fourth field if wanted, or None for a file with no
+    version resource; pad is the padding bytes."""
     objects = []
     if version is not None:
-        with open(os.path.join(SOURCES, "version.rc")) as f:
+        version = tuple(version) + (0,) * (4 - len(version))
+        with open(os.path.join(SOURCES, "version.rc"), encoding="utf-8") as f:
             rc_text = f.read()
         for key, value in (("@PRODUCT@", product), ("@MAKER@", maker), ("@YEAR@", STAND_IN_YEAR), ("@FILE_NAME@", name)):
-            rc_text = rc_text.replace(key, value)
+            # A quote inside an .rc string is written twice.
+            rc_text = rc_text.replace(key, value.replace('"', '""'))
         rc = os.path.join(workdir, "version.rc")
-        with open(rc, "w") as f:
+        with open(rc, "w", encoding="utf-8") as f:
             f.write(rc_text)
         res = os.path.join(workdir, "version.o")
         subprocess.run(
@@ -264,7 +299,8 @@ def build_binary(workdir, name, version, entry=None, pad=None, product=DEMO_PROD
                 "-DVER_MAJOR=%d" % version[0],
                 "-DVER_MINOR=%d" % version[1],
                 "-DVER_PATCH=%d" % version[2],
-                "-DVER_TEXT=%d.%d.%d.0" % version,
+                "-DVER_BUILD=%d" % version[3],
+                "-DVER_TEXT=%d.%d.%d.%d" % version,
                 rc,
                 "-O",
                 "coff",
@@ -306,6 +342,16 @@ def pe_file_version(data):
 # Archives
 
 
+def source_times(path):
+    """The DOS times of a maker's files and folders, keyed as in the bundle tree."""
+    times = {}
+    for folder, subfolders, files in os.walk(path):
+        for name in subfolders + files:
+            full = os.path.join(folder, name)
+            times[tuple(os.path.relpath(full, path).split(os.sep))] = dos_time(os.stat(full).st_mtime)
+    return times
+
+
 def bundle_tree(fmt, product, plugin, extra=None):
     """A bundle as {relative path (folder levels as a tuple): bytes}, with the
     plug-in binary where the installer reads its version."""
@@ -317,13 +363,16 @@ def bundle_tree(fmt, product, plugin, extra=None):
 
 
 def read_bundle(fmt, product, path):
-    """A maker's bundle folder (or its plug-in binary alone) as a bundle tree;
-    the plug-in file is renamed to the name the installer looks for."""
+    """A maker's bundle folder (or its plug-in binary alone) as a bundle tree
+    and the times of its files and folders; the plug-in file is renamed to the
+    name the installer looks for."""
     if FORMATS[fmt][1] is None or os.path.isfile(path):
         if not os.path.isfile(path):
             raise SystemExit(f"make_archives.py: {path}: a {FORMATS[fmt][0]} plug-in is a single file")
         with open(path, "rb") as f:
-            return bundle_tree(fmt, product, f.read())
+            tree = bundle_tree(fmt, product, f.read())
+        return tree, {key: dos_time(os.stat(path).st_mtime) for key in tree}
+    times = source_times(path)
     tree = {}
     for folder, subfolders, files in os.walk(path):
         subfolders.sort()
@@ -336,34 +385,37 @@ def read_bundle(fmt, product, path):
     if len(plugins) != 1:
         raise SystemExit(f"make_archives.py: {path}: expected one {FORMATS[fmt][0]} file in {'/'.join(inner)}, found {len(plugins)}")
     tree[inner + (bundle_name(product, fmt),)] = tree.pop(plugins[0])
-    return tree
+    times[inner + (bundle_name(product, fmt),)] = times[plugins[0]]
+    return tree, times
 
 
-def archive_entries(fmt, product, tree):
-    """(name, content or None for a directory) in archive order: a directory
-    entry for each folder directly inside the bundle, then the bundle's own
-    files, then each folder's files, depth first, in name order."""
+def archive_entries(fmt, product, tree, times=None):
+    """(name, content or None for a directory, DOS time or None for the fixed
+    one) in archive order: a directory entry for each folder directly inside
+    the bundle, then the bundle's own files, then each folder's files, depth
+    first, in name order."""
+    times = times or {}
     root = bundle_name(product, fmt)
     if FORMATS[fmt][1] is None:
-        return [(root, tree[()])]
+        return [(root, tree[()], times.get(()))]
 
     def order(key):
         return [part.casefold() for part in key]
 
     top_folders = sorted({key[0] for key in tree if len(key) > 1}, key=str.casefold)
-    entries = [(root + "\\" + folder + "\\", None) for folder in top_folders]
+    entries = [(root + "\\" + folder + "\\", None, times.get((folder,))) for folder in top_folders]
     files = sorted(tree, key=lambda key: (len(key) > 1, order(key)))
-    entries += [("\\".join((root,) + key), tree[key]) for key in files]
+    entries += [("\\".join((root,) + key), tree[key], times.get(key)) for key in files]
     return entries
 
 
 def write_archive(entries):
     zw = ZipWriter()
-    for name, content in entries:
+    for name, content, when in entries:
         if content is None:
-            zw.add_directory(name)
+            zw.add_directory(name, when)
         else:
-            zw.add_file(name, content)
+            zw.add_file(name, content, when=when)
     return zw.finish()
 
 
@@ -376,11 +428,13 @@ def write_file(out, fmt, archive):
 
 
 def check_version(fmt, product, tree, version):
+    """The plug-in file must carry the version: X.Y.Z with any build number,
+    or exactly X.Y.Z.B when a build number is given."""
     key = () if FORMATS[fmt][1] is None else tuple(FORMATS[fmt][1]) + (bundle_name(product, fmt),)
     found = pe_file_version(tree[key])
-    if found is None or found[:3] != version or found[3] != 0:
-        shown = "no version resource" if found is None else "version %d.%d.%d.%d" % found
-        raise SystemExit(f"make_archives.py: the {fmt} plug-in file carries {shown}; the product version is %d.%d.%d(.0)" % version)
+    if found is None or found[: len(version)] != version:
+        shown = "no version resource" if found is None else "version " + version_text(found)
+        raise SystemExit(f"make_archives.py: the {fmt} plug-in file carries {shown}; the product version is {version_text(version)}")
 
 
 def stand_in_extras(product, version, maker, fmt):
@@ -463,12 +517,16 @@ def main():
     stand_ins = commands.add_parser("stand-ins", help="archives of small stand-in binaries")
     demo = commands.add_parser("demo", help="the demo product's archives")
     commands.add_parser("fixtures", help="the PE files of the version-detection tests")
-    for command in (pack, stand_ins):
+    stand_in_binary = commands.add_parser("stand-in-binary", help="one small plug-in binary carrying a version")
+    for command in (pack, stand_ins, stand_in_binary):
         command.add_argument("--product", required=True, help='the product name as product.cmake gives it, e.g. "Foo_Bar"')
         command.add_argument("--version", required=True, help="the product version, X.Y.Z")
     for fmt in FORMATS:
         pack.add_argument("--" + fmt, required=True, metavar="PATH", help=f"the {fmt} bundle folder or plug-in file")
-    stand_ins.add_argument("--maker", required=True, help="the maker named in the version resources")
+    for command in (stand_ins, stand_in_binary):
+        command.add_argument("--maker", required=True, help="the maker named in the version resources")
+    stand_in_binary.add_argument("--format", required=True, choices=sorted(FORMATS), help="the format whose entry point it exports")
+    stand_in_binary.add_argument("--out", required=True, help="the file written")
     for command in (pack, stand_ins, demo):
         command.add_argument("--out", required=True, help="the folder the three archives are written to")
     args = parser.parse_args()
@@ -479,6 +537,13 @@ def main():
         elif args.command == "demo":
             for fmt in FORMATS:
                 write_file(args.out, fmt, demo_archive(fmt, workdir))
+        elif args.command == "stand-in-binary":
+            version = parse_version(args.version)
+            fmt = args.format
+            binary = build_binary(workdir, bundle_name(args.product, fmt), version, ENTRY_POINTS[fmt], None, args.product, args.maker)
+            with open(args.out, "wb") as f:
+                f.write(binary)
+            print(f"wrote {args.out} ({len(binary)} bytes, version {version_text(pe_file_version(binary))})")
         elif args.command == "stand-ins":
             version = parse_version(args.version)
             for fmt in FORMATS:
@@ -488,11 +553,11 @@ def main():
                 write_file(args.out, fmt, write_archive(archive_entries(fmt, args.product, tree)))
         else:
             version = parse_version(args.version)
-            trees = {fmt: read_bundle(fmt, args.product, getattr(args, fmt)) for fmt in FORMATS}
-            for fmt, tree in trees.items():
+            bundles = {fmt: read_bundle(fmt, args.product, getattr(args, fmt)) for fmt in FORMATS}
+            for fmt, (tree, _) in bundles.items():
                 check_version(fmt, args.product, tree, version)
-            for fmt, tree in trees.items():
-                write_file(args.out, fmt, write_archive(archive_entries(fmt, args.product, tree)))
+            for fmt, (tree, times) in bundles.items():
+                write_file(args.out, fmt, write_archive(archive_entries(fmt, args.product, tree, times)))
 
 
 if __name__ == "__main__":

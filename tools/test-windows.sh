@@ -2,7 +2,9 @@
 # The Windows stage of the test command: cross-builds qf_installer.exe into
 # build-win (reusing it when present) and runs it under Wine on a private X
 # server (tests/windows/test_wine.sh), comparing its rendering with the Linux
-# build's, then its command line with no display (tests/windows/test_wine_cli.sh).
+# build's, then its command line with no display (tests/windows/test_wine_cli.sh),
+# then builds a release again from a second checkout, signs and verifies it
+# (tests/windows/test_release.sh).
 #
 # Usage: test-windows.sh [LINUX_QF_INSTALLER [OUTPUT_DIR]]
 #   LINUX_QF_INSTALLER: the Linux build to compare with; by default
@@ -20,6 +22,9 @@ stage_failed() {
     echo "0 passed, 1 failed"
     exit 1
 }
+
+# The stage tests the unsigned build; its release test signs a copy of its own.
+unset QF_SIGN_PKCS12 QF_SIGN_PASSWORD QF_SIGN_TIMESTAMP_URL
 
 echo "-- building the Windows executable (build-win)"
 log=$(mktemp)
@@ -63,6 +68,9 @@ run_part bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" 
 
 echo "-- its command line under Wine"
 run_part bash "$root/tests/windows/test_wine_cli.sh" "$win_exe" "$out/cli"
+
+echo "-- a release: rebuilt into the same bytes, signed and verified"
+run_part bash "$root/tests/windows/test_release.sh" "$win_exe" "$linux_exe" "$out/release"
 
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]

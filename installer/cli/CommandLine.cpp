@@ -1,6 +1,8 @@
 #include "installer/cli/CommandLine.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
+#include "platform/PathForm.h"
 
 namespace CommandLine
 {
@@ -90,6 +92,41 @@ namespace
         return {};
     }
 
+    bool isLongOption (const juce::String& argument)
+    {
+        return argument.startsWith ("--");
+    }
+
+    bool takesPath (Option option)
+    {
+        return option == Option::vst3Dir || option == Option::clapDir || option == Option::aaxDir || option == Option::log;
+    }
+
+    // Why a path value cannot be used as it was typed, or empty when it can.
+    // A relative path is left to the caller: a log may be relative, a folder not.
+    juce::String checkPathValue (const juce::String& optionName, const juce::String& path)
+    {
+        const auto named = optionName + ": " + quote (path);
+
+        switch (getPathForm (path))
+        {
+            case PathForm::absolute:
+            case PathForm::relative:
+                return {};
+            case PathForm::fromHome:
+                return named + " starts with '~', which only a shell expands: give the full path";
+            case PathForm::driveRelative:
+                return named + " is relative to the current folder of drive " + path.substring (0, 2) + ": give the full path";
+            case PathForm::currentDrive:
+                return named + " is relative to the current drive: give the full path with its drive";
+            case PathForm::holdsQuote:
+                return named + " holds a quote: a backslash before the closing quote made it part of the value,"
+                               " with the options after it; drop the trailing backslash";
+        }
+
+        return {};
+    }
+
     int getFolderFormat (Option option)
     {
         switch (option)
@@ -123,15 +160,17 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
         return result;
     };
 
-    const juce::ArgumentList list (ProductInfo::installerName, arguments);
+    // The arguments as the caller gave them: JUCE's ArgumentList would trim and
+    // unquote them, and a folder's name may end in a space or hold quotes.
+    const auto& list = arguments;
 
     // Help and version answer whatever else was typed: a caller asking for them
     // wants them, not a complaint about the rest.
     for (const auto* wanted : { "--help", "--version" })
     {
-        for (const auto& argument : list.arguments)
+        for (const auto& argument : list)
         {
-            if (argument.text == wanted)
+            if (argument == wanted)
             {
                 options.action = juce::String (wanted) == "--help" ? Action::help : Action::version;
                 return result;
@@ -145,9 +184,9 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
 
     for (int i = 0; i < list.size(); ++i)
     {
-        const auto& text = list.arguments.getReference (i).text;
+        const auto& text = list.getReference (i);
 
-        if (! list.arguments.getReference (i).isLongOption())
+        if (! isLongOption (text))
             return fail (text.startsWithChar ('-') ? "unknown option " + quote (text)
                                                    : "unexpected argument " + quote (text));
 
@@ -175,15 +214,24 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
 
         juce::String value;
 
-        // JUCE's ArgumentList reads only the "=" form: the next argument is taken
-        // here, unless it is itself an option.
+        // The value follows "=" or is the next argument, unless that is itself an option.
         if (hasEquals)
             value = text.fromFirstOccurrenceOf ("=", false, false);
-        else if (i + 1 < list.size() && ! list.arguments.getReference (i + 1).isLongOption())
-            value = list.arguments.getReference (++i).text;
+        else if (i + 1 < list.size() && ! isLongOption (list[i + 1]))
+            value = list[++i];
 
-        if (value.trim().isEmpty())
+        if (value.isEmpty())
             return fail (name + " needs a value");
+
+        // Checked at once: a value that swallowed the options after it would
+        // otherwise be reported as whatever those options' absence looks like.
+        if (takesPath (definition->option))
+        {
+            const auto problem = checkPathValue (name, value);
+
+            if (problem.isNotEmpty())
+                return fail (problem);
+        }
 
         values[slot] = value;
     }
@@ -226,7 +274,7 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
 
         const auto path = valueOf (definition.option);
 
-        if (! juce::File::isAbsolutePath (path))
+        if (getPathForm (path) != PathForm::absolute)
             return fail (juce::String (definition.name) + " needs an absolute path, not " + quote (path));
 
         if (! options.formats[(size_t) formatIndex])
@@ -274,7 +322,7 @@ Exit codes: 0 every named format succeeded; 1 a format failed (the others were s
 juce::String getVersionLine()
 {
     return juce::String (ProductInfo::installerName) + " " + ProductInfo::installerVersion
-           + " (" + makeRunTimeProductName (ProductInfo::productName) + " " + ProductInfo::productVersion + ")";
+           + " (" + makeRunTimeProductName (productText (ProductInfo::productName)) + " " + productText (ProductInfo::productVersion) + ")";
 }
 
 juce::String describe (const juce::StringArray& arguments)

@@ -1,28 +1,17 @@
 #include "installer/cli/RunLog.h"
 
-bool RunLog::open (const juce::File& file)
+bool RunLog::open (const juce::File& logFile)
 {
-    if (file.isDirectory())
-        return false;
-
-    // FileOutputStream appends: an existing log keeps the earlier runs.
-    auto opened = std::make_unique<juce::FileOutputStream> (file);
-
-    if (! opened->openedOk())
-        return false;
-
-    stream = std::move (opened);
-    return true;
+    return file.open (logFile);
 }
 
 bool RunLog::write (const juce::String& text)
 {
-    if (stream == nullptr)
+    if (! file.isOpen())
         return false;
 
-    stream->writeText (formatTime (juce::Time::getCurrentTime()) + " " + text + "\n", false, false, nullptr);
-    stream->flush();
-    return stream->getStatus().wasOk();
+    const auto line = formatTime (juce::Time::getCurrentTime()) + " " + text + "\n";
+    return file.append (line.toRawUTF8(), line.getNumBytesAsUTF8());
 }
 
 juce::String RunLog::formatTime (juce::Time time)

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "platform/AppendFile.h"
 
-#include <memory>
+#include <juce_core/juce_core.h>
 
 /** The log an unattended run appends to (--log FILE): one line per event,
     each starting with the local time and its offset from UTC, so that runs
-    on machines in different time zones can be put side by side.
+    on machines in different time zones can be put side by side. Several runs
+    may share one log: each line reaches the file whole, after whatever the
+    others have written by then.
 */
 class RunLog
 {
@@ -16,9 +18,10 @@ public:
     */
     bool open (const juce::File& file);
 
-    /** Appends "<time> <text>" as one line and flushes it, so that a run that is
-        killed still leaves every line written so far. Does nothing before a
-        successful open. False when the line could not be written.
+    /** Appends "<time> <text>" as one line with one write, so that a run that is
+        killed still leaves every line written so far and no other run's line
+        lands inside it. Does nothing before a successful open. False when the
+        line could not be written.
     */
     bool write (const juce::String& text);
 
@@ -26,5 +29,5 @@ public:
     static juce::String formatTime (juce::Time time);
 
 private:
-    std::unique_ptr<juce::FileOutputStream> stream;
+    AppendFile file;
 };

@@ -4,6 +4,7 @@
 #include "installer/cli/RunLog.h"
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace
 {
     juce::String getProductName()
     {
-        return makeRunTimeProductName (ProductInfo::productName);
+        return makeRunTimeProductName (productText (ProductInfo::productName));
     }
 
     juce::String getFormatName (int formatIndex)
@@ -32,6 +33,14 @@ namespace
         {
             output.standardOutput (text);
             logOnly (text);
+        }
+
+        /** "qf_installer: warning: <text>" on standard error and in the log. */
+        void warning (const juce::String& text)
+        {
+            const auto line = juce::String (ProductInfo::installerName) + ": warning: " + text;
+            output.standardError (line);
+            logOnly (line);
         }
 
         void logOnly (const juce::String& text)
@@ -75,14 +84,19 @@ namespace
     {
         // Read-only: a missing or unusable file leaves the defaults, as at the window's start.
         auto folders = setup.defaultFolders;
-        SettingsFile::readFolders (setup.settingsFile, folders);
+        juce::StringArray warnings;
+        SettingsFile::readFolders (setup.settingsFile, folders, &warnings);
+
+        for (const auto& warning : warnings)
+            reporter.warning (warning);
+
         folders = applyOverrides (folders, options);
         const auto bundles = getBundles (folders);
 
         for (int i = 0; i < PluginFormat::count; ++i)
         {
             const auto& bundle = bundles[(size_t) i];
-            const auto result = detectInstallState (bundle, getProductName(), ProductInfo::productVersion, i);
+            const auto result = detectInstallState (bundle, getProductName(), productText (ProductInfo::productVersion), i);
             const auto path = bundle.getFullPathName();
 
             reporter.line (getFormatName (i) + "\t" + getInstallStateLabel (result.state) + "\t"
@@ -95,19 +109,18 @@ namespace
     {
         const auto uninstall = options.action == CommandLine::Action::uninstall;
 
+        // No folder is made here: an install makes its own, a removal needs none.
         auto folders = setup.defaultFolders;
-        SettingsFile::loadOrCreate (setup.settingsFile, folders);
+
+        for (const auto& warning : SettingsFile::loadOrCreateFile (setup.settingsFile, folders))
+            reporter.warning (warning);
+
         folders = applyOverrides (folders, options);
         const auto bundles = getBundles (folders);
 
         // Whatever a killed pass left is settled before anything looks at the bundles, as at the window's start.
         for (const auto& bundle : bundles)
             InstallEngine::recoverBundle (bundle);
-
-        std::array<bool, PluginFormat::count> existed {};
-
-        for (size_t i = 0; i < bundles.size(); ++i)
-            existed[i] = pathExists (bundles[i]);
 
         auto selected = options.formats;
         const auto result = InstallEngine::runPass (selected, bundles, setup.archives, uninstall);
@@ -126,7 +139,7 @@ namespace
                 reporter.line ((uninstall ? "Could not remove " : "Could not install ") + name + where + ": " + InstallEngine::describeFailure (failure));
             else if (! uninstall)
                 reporter.line ("Installed " + name + where);
-            else if (existed[(size_t) i])
+            else if (! result.absentFormats.contains (i))
                 reporter.line ("Removed " + name + where);
             else if (folder.isEmpty())
                 reporter.line (name + " was not installed: it has no destination folder");

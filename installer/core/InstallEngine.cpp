@@ -1,13 +1,18 @@
 #include "installer/core/InstallEngine.h"
 
+#include "installer/core/Detection.h"
 #include "installer/core/ZipCatalog.h"
+#include "platform/CanonicalPath.h"
 #include "platform/CommonDataFolder.h"
+#include "platform/DestinationFolder.h"
 #include "platform/Durability.h"
 #include "platform/FileLock.h"
-#include "platform/SyncBatch.h"
 #include "platform/WritableTree.h"
 
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
+
+#include <unordered_set>
 
 namespace InstallEngine
 {
@@ -21,7 +26,8 @@ juce::File getAsidePath (const juce::File& bundle) { return siblingWithSuffix (b
 juce::File getRemovalPath (const juce::File& bundle) { return siblingWithSuffix (bundle, ".removing"); }
 
 // Read-only files and folders of the user's would stop the deletion halfway; the
-// user asked for the bundle to go, so they are made writable first.
+// user asked for the bundle to go, so they are made writable first. Deletion
+// never follows a link.
 static bool removePath (const juce::File& path)
 {
     if (! path.exists() && ! path.isSymbolicLink())
@@ -34,6 +40,8 @@ static bool removePath (const juce::File& path)
 
 juce::String describeFailure (Failure failure, const juce::String& formatName)
 {
+    const auto name = formatName.isNotEmpty() ? formatName : juce::String ("this bundle");
+
     switch (failure)
     {
         case Failure::none:
@@ -53,7 +61,15 @@ juce::String describeFailure (Failure failure, const juce::String& formatName)
         case Failure::oldCopyRemains:
             return "the old bundle's copy cannot be removed";
         case Failure::busy:
-            return "another installer is working on " + (formatName.isNotEmpty() ? formatName : juce::String ("this bundle"));
+            return "another installer is working on " + name;
+        case Failure::pathTooLong:
+            return "the path is too long";
+        case Failure::inTheWay:
+            return "a file this installer did not make is in the way";
+        case Failure::lockNotAFile:
+            return "the lock for " + name + " cannot be used: it is not a regular file";
+        case Failure::lockUnavailable:
+            return "the lock for " + name + " cannot be used: it cannot be created or opened";
     }
 
     return {};
@@ -61,34 +77,63 @@ juce::String describeFailure (Failure failure, const juce::String& formatName)
 
 juce::File getLockFile (const juce::File& bundle)
 {
-    // One path, one name: as the file system compares names.
-    auto path = bundle.getFullPathName();
-
-    if (! juce::File::areFileNamesCaseSensitive())
-        path = path.toLowerCase();
-
+    // One bundle, one name, however its folder is spelt. The bundle's own name
+    // is taken as it is: a link there must not pick the lock.
+    const auto path = getCanonicalPath (bundle.getParentDirectory()) + "/" + bundle.getFileName();
     const auto hash = juce::String::toHexString ((juce::int64) path.hashCode64()).paddedLeft ('0', 16);
-    return getCommonDataFolder().getChildFile (ProductInfo::makerFolderName).getChildFile ("install-" + hash + ".lock");
+    return getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("install-" + hash + ".lock");
 }
 
 namespace
 {
-    /** What the staging path holds once extracted: every file and folder written. */
+    /** What the staging path holds once extracted, relative to it: every file and folder written. */
     struct StagedTree
     {
-        juce::Array<juce::File> files, folders;
+        juce::StringArray files, folders;
     };
 
-    Failure extractToStaging (const Archive& archive, const juce::File& staging, StagedTree& staged)
+    Failure failureOf (DestinationFolder::Status status, Failure otherwise)
     {
-        // One private heap copy of the archive at a time, released when this returns.
-        const juce::MemoryBlock copy (archive.data, archive.size);
-        const ZipCatalog catalog (copy.getData(), copy.getSize());
+        switch (status)
+        {
+            case DestinationFolder::Status::ok:
+                return Failure::none;
+            case DestinationFolder::Status::tooLong:
+                return Failure::pathTooLong;
+            case DestinationFolder::Status::exists:
+                return Failure::inTheWay;
+            case DestinationFolder::Status::failed:
+                break;
+        }
+
+        return otherwise;
+    }
+
+    Failure writeEntry (const ZipCatalog& catalog, const ZipCatalog::Entry& entry, std::unique_ptr<NewFile> file)
+    {
+        const auto extraction = catalog.extractEntry (entry, *file);
+
+        if (extraction == ZipCatalog::Extraction::damaged)
+            return Failure::damagedArchive;
+
+        // The time is set after the last write, so no write moves it.
+        if (extraction != ZipCatalog::Extraction::written || ! file->setModificationTime (entry.modificationTime) || ! file->close())
+            return Failure::writeFailed;
+
+        return Failure::none;
+    }
+
+    Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, StagedTree& staged)
+    {
+        // Read where the bytes lie, with no copy: an archive of any size costs
+        // little memory, the more so as the pages extracted are given back.
+        const ZipCatalog catalog (archive.data, archive.size, archive.mappedFromFile);
 
         if (! catalog.isValid() || catalog.getEntries().empty() || catalog.hasCollidingNames())
             return Failure::damagedArchive;
 
         juce::String root;
+        bool rootIsFile = false;
 
         // The names are all checked before the first byte is written.
         for (const auto& entry : catalog.getEntries())
@@ -103,52 +148,118 @@ namespace
                 root = levels[0];
             else if (levels[0] != root)
                 return Failure::damagedArchive;
+
+            rootIsFile = rootIsFile || (levels.size() == 1 && ! entry.isDirectory);
+
+            // Checked before anything is written: a host could not load the bundle anyway.
+            if (DestinationFolder::isPathTooLong (staging.getFullPathName() + juce::File::getSeparatorString()
+                                                  + juce::StringArray (levels.begin() + 1, levels.size() - 1).joinIntoString (juce::File::getSeparatorString())))
+                return Failure::pathTooLong;
         }
+
+        const auto stagingName = staging.getFileName();
+
+        if (rootIsFile)
+        {
+            std::unique_ptr<NewFile> file;
+
+            if (const auto failure = failureOf (folder.createStagingFile (stagingName, file), Failure::writeFailed); failure != Failure::none)
+                return failure;
+
+            staged.files.add ({});
+            return writeEntry (catalog, catalog.getEntries().front(), std::move (file));
+        }
+
+        if (const auto failure = failureOf (folder.createStagingFolder (stagingName), Failure::writeFailed); failure != Failure::none)
+            return failure;
+
+        staged.folders.add ({});
+
+        // The folders already listed: a lookup per entry that does not grow with the tree.
+        std::unordered_set<juce::String> listed;
 
         for (const auto& entry : catalog.getEntries())
         {
             auto levels = ZipCatalog::splitEntryPath (entry.name);
             levels.remove (0);
-            const auto target = levels.isEmpty() ? staging : staging.getChildFile (levels.joinIntoString ("/"));
+
+            if (levels.isEmpty())
+                continue; // the root itself, made above
 
             // Folders are created on the way; each is synced once, after its files.
-            for (auto folder = entry.isDirectory ? target : target.getParentDirectory();
-                 folder.isAChildOf (staging.getParentDirectory()) && ! staged.folders.contains (folder);
-                 folder = folder.getParentDirectory())
-            {
-                staged.folders.add (folder);
-            }
+            auto folderLevels = levels;
+
+            if (! entry.isDirectory)
+                folderLevels.remove (folderLevels.size() - 1);
+
+            for (int depth = 1; depth <= folderLevels.size(); ++depth)
+                if (auto path = juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"); listed.insert (path).second)
+                    staged.folders.add (std::move (path));
+
+            if (folderLevels.size() > 0)
+                if (const auto failure = failureOf (folder.createFolder (folderLevels.joinIntoString ("/")), Failure::writeFailed); failure != Failure::none)
+                    return failure;
 
             if (entry.isDirectory)
-            {
-                if (! target.createDirectory())
-                    return Failure::writeFailed;
-            }
-            else if (const auto extraction = catalog.extractEntry (entry, target); extraction != ZipCatalog::Extraction::written)
-            {
-                return extraction == ZipCatalog::Extraction::damaged ? Failure::damagedArchive : Failure::writeFailed;
-            }
-            else
-            {
-                staged.files.add (target);
-            }
+                continue;
+
+            std::unique_ptr<NewFile> file;
+            const auto relative = levels.joinIntoString ("/");
+
+            if (const auto failure = failureOf (folder.createFile (relative, file), Failure::writeFailed); failure != Failure::none)
+                return failure;
+
+            staged.files.add (relative);
+
+            if (const auto failure = writeEntry (catalog, entry, std::move (file)); failure != Failure::none)
+                return failure;
         }
 
         return Failure::none;
     }
 
-    /** The bundle's lock, taken for one operation: a failure when another process kept it. */
+    /** The bundle's lock, taken for one operation: the failure when it cannot be held. */
     struct BundleLock
     {
         BundleLock (const juce::File& bundle, int waitMilliseconds)
             : lock (getLockFile (bundle), waitMilliseconds) {}
 
-        // A lock that cannot be made at all (no common data folder, or not writable)
-        // does not stop the pass: it runs as it did before there were locks.
-        bool isBusy() const noexcept { return lock.getState() == FileLock::State::busy; }
+        Failure getFailure() const noexcept
+        {
+            switch (lock.getState())
+            {
+                case FileLock::State::held:
+                    return Failure::none;
+                case FileLock::State::busy:
+                    return Failure::busy;
+                case FileLock::State::notAFile:
+                    return Failure::lockNotAFile;
+                case FileLock::State::unavailable:
+                    break;
+            }
+
+            return Failure::lockUnavailable;
+        }
 
         FileLock lock;
     };
+
+    /** Clears a leftover at one of the bundle's hidden names when it is this
+        account's own; what another account put there is left, and reported.
+    */
+    bool clearOwnLeftover (const DestinationFolder& folder, const juce::File& path)
+    {
+        const auto name = path.getFileName();
+        return ! folder.hasEntry (name) || (folder.isOwnEntry (name) && removePath (path) && ! folder.hasEntry (name));
+    }
+
+    // A failed pass takes away the folders it made on the way to the destination.
+    void removeCreatedFolders (const juce::Array<juce::File>& created)
+    {
+        for (int i = created.size(); --i >= 0;)
+            if (! created.getReference (i).deleteFile())
+                break;
+    }
 } // namespace
 
 Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds)
@@ -156,78 +267,121 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
     if (bundle.getFullPathName().isEmpty())
         return { Failure::noDestination };
 
+    if (DestinationFolder::isPathTooLong (getStagingPath (bundle).getFullPathName()))
+        return { Failure::pathTooLong };
+
     const BundleLock lock (bundle, lockWaitMilliseconds);
 
-    if (lock.isBusy())
-        return { Failure::busy };
+    if (const auto failure = lock.getFailure(); failure != Failure::none)
+        return { failure };
 
-    const auto folder = bundle.getParentDirectory();
     const auto staging = getStagingPath (bundle);
     const auto aside = getAsidePath (bundle);
+    juce::Array<juce::File> createdFolders;
 
-    if (! folder.createDirectory())
-        return { Failure::cannotCreateFolder };
+    if (const auto status = DestinationFolder::createFolders (bundle.getParentDirectory(), createdFolders); status != DestinationFolder::Status::ok)
+    {
+        removeCreatedFolders (createdFolders);
+        return { status == DestinationFolder::Status::tooLong ? Failure::pathTooLong : Failure::cannotCreateFolder };
+    }
 
-    if (! removePath (staging))
-        return { Failure::writeFailed };
+    DestinationFolder folder (bundle.getParentDirectory());
+
+    const auto fail = [&] (Failure failure, bool removeStaging)
+    {
+        if (removeStaging)
+            clearOwnLeftover (folder, staging);
+
+        removeCreatedFolders (createdFolders);
+        return Outcome { failure };
+    };
+
+    if (! folder.isOpen())
+        return fail (Failure::cannotCreateFolder, false);
+
+    // A staging path is never reused: a leftover of this account's goes first;
+    // one of another's stays, and so does this pass.
+    if (! clearOwnLeftover (folder, staging))
+        return fail (Failure::inTheWay, false);
 
     // The whole tree is written and checked first, then made durable in one
     // batch: its files, then its folders. Only then does it go live.
     StagedTree staged;
-    auto failure = extractToStaging (archive, staging, staged);
+    auto failure = extractToStaging (archive, folder, staging, staged);
 
-    if (failure == Failure::none && ! syncFilesThenFolders (staged.files, staged.folders))
+    if (failure == Failure::none && ! folder.syncStaged (staged.files, staged.folders))
+        failure = Failure::writeFailed;
+
+    if (failure == Failure::none && ! folder.releaseStaging())
         failure = Failure::writeFailed;
 
     if (failure != Failure::none)
+        return fail (failure, failure != Failure::inTheWay);
+
+    // Renames only: a rename that fails fails the format; it never becomes a copy,
+    // which a kill could leave half-made under the bundle's name.
+    const bool hadBundle = folder.hasEntry (bundle.getFileName());
+
+    if (hadBundle)
     {
-        removePath (staging);
-        return { failure };
+        if (! clearOwnLeftover (folder, aside))
+            return fail (Failure::inTheWay, true);
+
+        if (folder.renameEntry (bundle.getFileName(), aside.getFileName()) != DestinationFolder::Status::ok)
+            return fail (Failure::cannotReplace, true);
     }
 
-    const bool hadBundle = bundle.exists() || bundle.isSymbolicLink();
-
-    if (hadBundle && (! removePath (aside) || ! bundle.moveFileTo (aside)))
-    {
-        removePath (staging);
-        return { Failure::cannotReplace };
-    }
-
-    if (! staging.moveFileTo (bundle))
+    if (folder.renameEntry (staging.getFileName(), bundle.getFileName()) != DestinationFolder::Status::ok)
     {
         if (hadBundle)
-            aside.moveFileTo (bundle);
+            folder.renameEntry (aside.getFileName(), bundle.getFileName());
 
-        removePath (staging);
-        return { Failure::cannotReplace };
+        return fail (Failure::cannotReplace, true);
     }
+
+    // Another program that renamed a thing of its own to the staging name got
+    // that into the bundle's place: not this install.
+    if (! folder.holdsStagedRoot (bundle.getFileName()))
+        return { Failure::cannotReplace };
 
     // The renames reach the disk before the old copy goes: after a power cut
     // the folder holds the new bundle, or the old one (put back at the next start).
-    if (! syncFolder (folder))
+    if (! folder.sync())
         return { Failure::writeFailed };
 
-    if (hadBundle && ! removePath (aside))
+    if (hadBundle && ! clearOwnLeftover (folder, aside))
         return { Failure::oldCopyRemains };
 
     return {};
 }
 
+static bool hasPath (const juce::File& path) { return path.exists() || path.isSymbolicLink(); }
+
 Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds)
 {
-    if (bundle.getFullPathName().isEmpty() || ! (bundle.exists() || bundle.isSymbolicLink()))
+    // Nothing to remove takes no lock; what there is, is looked at again under it.
+    if (bundle.getFullPathName().isEmpty() || ! hasPath (bundle))
         return {};
 
     const BundleLock lock (bundle, lockWaitMilliseconds);
 
-    if (lock.isBusy())
-        return { Failure::busy };
+    if (const auto failure = lock.getFailure(); failure != Failure::none)
+        return { failure };
+
+    const DestinationFolder folder (bundle.getParentDirectory());
+
+    // Another process may have removed it while this one waited for the lock.
+    if (! folder.isOpen() || ! folder.hasEntry (bundle.getFileName()))
+        return {};
 
     const auto removal = getRemovalPath (bundle);
 
+    if (! clearOwnLeftover (folder, removal))
+        return { Failure::inTheWay };
+
     // The bundle's name is gone for good before its files go, so a power cut
     // midway leaves a hidden half (cleared at the next start), never a broken bundle.
-    if (! removePath (removal) || ! bundle.moveFileTo (removal) || ! syncFolder (bundle.getParentDirectory())
+    if (folder.renameEntry (bundle.getFileName(), removal.getFileName()) != DestinationFolder::Status::ok || ! folder.sync()
         || ! removePath (removal))
         return { Failure::cannotRemove };
 
@@ -239,23 +393,34 @@ void recoverBundle (const juce::File& bundle)
     if (bundle.getFullPathName().isEmpty())
         return;
 
+    const auto staging = getStagingPath (bundle);
+    const auto removal = getRemovalPath (bundle);
+    const auto aside = getAsidePath (bundle);
+
+    // Most starts find nothing to put right, and then take no lock and make no lock file.
+    if (! hasPath (staging) && ! hasPath (removal) && ! hasPath (aside))
+        return;
+
     // Another instance's pass in progress: its staging path is not a leftover.
     const BundleLock lock (bundle, 0);
 
-    if (lock.isBusy())
+    if (lock.getFailure() != Failure::none)
         return;
 
-    removePath (getStagingPath (bundle));
-    removePath (getRemovalPath (bundle));
+    const DestinationFolder folder (bundle.getParentDirectory());
 
-    const auto aside = getAsidePath (bundle);
+    if (! folder.isOpen())
+        return;
 
-    if (aside.exists())
+    clearOwnLeftover (folder, staging);
+    clearOwnLeftover (folder, removal);
+
+    if (folder.hasEntry (aside.getFileName()) && folder.isOwnEntry (aside.getFileName()))
     {
-        if (bundle.exists())
-            removePath (aside);
-        else if (aside.moveFileTo (bundle))
-            syncFolder (bundle.getParentDirectory());
+        if (folder.hasEntry (bundle.getFileName()))
+            clearOwnLeftover (folder, aside);
+        else if (folder.renameEntry (aside.getFileName(), bundle.getFileName()) == DestinationFolder::Status::ok)
+            folder.sync();
     }
 }
 
@@ -279,7 +444,7 @@ juce::String PassResult::describeSuccess() const
         return {};
 
     if (doneFormats.isEmpty())
-        return "Nothing was selected";
+        return absentFormats.isEmpty() ? "Nothing was selected" : "Nothing was removed";
 
     juce::StringArray names;
 
@@ -304,13 +469,17 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
 
         const auto& bundle = bundles[(size_t) i];
         Outcome outcome;
+        // A bundle that is not there is not reported as removed.
+        const auto absent = uninstall && (bundle.getFullPathName().isEmpty() || ! pathExists (bundle));
 
         if (! uninstall)
             outcome = installBundle (archives[(size_t) i], bundle);
         else if (bundle.getFullPathName().isNotEmpty())
             outcome = uninstallBundle (bundle);
 
-        if (outcome.succeeded())
+        if (outcome.succeeded() && absent)
+            result.absentFormats.add (i);
+        else if (outcome.succeeded())
         {
             result.doneFormats.add (i);
         }

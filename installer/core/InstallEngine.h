@@ -12,6 +12,12 @@
     bundle aside, durably. One process at a time works on a bundle: each
     operation holds the bundle's lock (getLockFile) throughout.
 
+    The destination folder may be one that other users can write in, so
+    nothing there is trusted: the staging path is created new, never
+    reused, and written through its own handle (see DestinationFolder); a
+    name is renamed, never copied; what another account left at one of the
+    hidden names is refused, not deleted.
+
     The staging and aside names begin with a dot and end in no plug-in
     extension, so no host scanning the folder ever loads them.
 */
@@ -22,6 +28,7 @@ struct Archive
 {
     const void* data = nullptr;
     size_t size = 0;
+    bool mappedFromFile = false; ///< a read-only view of a file (the executable's data): pages read may be given back
 };
 
 /** Why a format could not be installed or removed. */
@@ -36,6 +43,10 @@ enum class Failure
     cannotRemove, ///< the bundle could not be moved aside or deleted
     oldCopyRemains, ///< the new bundle is in place, but the old one's copy beside it cannot be deleted
     busy, ///< another installer held the bundle's lock for the whole wait
+    pathTooLong, ///< a name is too long for the file system, or a path for the platform
+    inTheWay, ///< something this installer did not make is at the staging, aside or removal name
+    lockNotAFile, ///< a folder, link, pipe or device is at the lock file's name
+    lockUnavailable, ///< the lock file cannot be created or opened
 };
 
 /** The reason in the user's terms, e.g. "the folder cannot be created"; empty
@@ -63,8 +74,10 @@ juce::File getAsidePath (const juce::File& bundle);
 juce::File getRemovalPath (const juce::File& bundle);
 
 /** The lock file that one process holds while it works on the bundle: named
-    by a hash of the bundle's full path, in the maker's folder of the common
-    data folder, so that the maker's installers of every user meet there.
+    by a hash of the bundle's canonical path (its folder as the system
+    resolves it, and its name), so that every spelling of one bundle meets at
+    one lock. It lies in the maker's folder of the common data folder, where
+    the maker's installers of every user meet.
 */
 juce::File getLockFile (const juce::File& bundle);
 
@@ -83,14 +96,16 @@ constexpr int defaultLockWaitMilliseconds = 5000;
 Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds);
 
 /** Removes the bundle, read-only files included; succeeds when it is gone
-        (also when there was none).
+        (also when there was none, which takes no lock and makes no lock file).
     */
 Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds);
 
 /** Clears what a killed pass left beside the bundle: a staging path is
         removed, an aside copy is put back when the bundle is missing and
         deleted when the bundle is there, and a half-removed bundle is deleted.
-        A bundle that another process is working on is left alone.
+        A bundle that another process is working on is left alone, and so is
+        what another account left at those names. Takes the bundle's lock only
+        when there is something to put right.
     */
 void recoverBundle (const juce::File& bundle);
 
@@ -101,6 +116,7 @@ struct PassResult
     juce::Array<int> failedFormats; ///< in format order
     std::array<Failure, PluginFormat::count> failures {}; ///< why each failed format failed; none for the others
     juce::Array<int> doneFormats;                         ///< installed or removed, in format order
+    juce::Array<int> absentFormats; ///< selected for removal but not there: nothing removed, nothing failed
 
     bool succeeded() const noexcept { return failedFormats.isEmpty(); }
 
@@ -109,13 +125,17 @@ struct PassResult
     */
     juce::String describeFailure() const;
 
-    /** "Installed VST3, CLAP", "Removed AAX", or "Nothing was selected"; empty on failure. */
+    /** "Installed VST3, CLAP", "Removed AAX" (only what was there), "Nothing was
+        removed" when none of the selected bundles was there, or "Nothing was
+        selected"; empty on failure.
+    */
     juce::String describeSuccess() const;
 };
 
 /** Processes every selected format in the order VST3, CLAP, AAX, deselecting
         each. A selected format without a destination (an empty bundle path)
-        fails an install and is skipped by an uninstall, which has nothing to remove.
+        fails an install; an uninstall counts it, like a bundle that is not
+        there, as absent: nothing to remove.
     */
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,

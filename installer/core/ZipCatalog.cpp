@@ -1,7 +1,10 @@
 #include "installer/core/ZipCatalog.h"
 
-#include <map>
-#include <set>
+#include "platform/PageRelease.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <zlib.h>
 
 namespace
@@ -9,6 +12,7 @@ namespace
 constexpr size_t endRecordSize = 22;
 constexpr size_t centralHeaderSize = 46;
 constexpr size_t localHeaderSize = 30;
+constexpr size_t releaseStep = 1 << 20; // one system call per megabyte extracted, not per file
 
 juce::uint32 readLE32 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
 juce::uint32 readLE16 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianShort (p); }
@@ -25,9 +29,10 @@ juce::Time parseDosTime (juce::uint32 time, juce::uint32 date)
 }
 } // namespace
 
-ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize)
+ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize, bool mappedFromFile)
     : data (static_cast<const juce::uint8*> (archiveData)),
-      size (archiveSize)
+      size (archiveSize),
+      releasePages (mappedFromFile)
 {
     if (data == nullptr || size < endRecordSize)
         return;
@@ -108,29 +113,27 @@ bool ZipCatalog::findEntryData (const Entry& entry, size_t& start) const
     return start <= size && (juce::uint64) entry.compressedSize <= (juce::uint64) (size - start);
 }
 
+// Entries are extracted in archive order, so everything before the current
+// read position has been used; a page shared with the next entry is simply
+// read from the file again.
+void ZipCatalog::releaseReadBytes (size_t upTo) const
+{
+    if (! releasePages || upTo < releasedUpTo + releaseStep)
+        return;
+
+    releaseFilePages (data + releasedUpTo, upTo - releasedUpTo);
+    releasedUpTo = upTo;
+}
+
 // Inflates the entry straight from the archive in memory into the target,
 // chunk by chunk, and checks the bytes against the sizes and CRC-32 of the
 // archive's directory, which JUCE's zip reader never checks.
-ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce::File& target) const
+ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, juce::OutputStream& out) const
 {
     size_t start = 0;
 
     if ((entry.method != 0 && entry.method != 8) || ! findEntryData (entry, start))
         return Extraction::damaged;
-
-    if (! target.getParentDirectory().createDirectory())
-        return Extraction::writeFailed;
-
-    // FileOutputStream appends to what is there; a file starts empty here, so
-    // its bytes are this entry's alone.
-    if (target.exists() && ! target.deleteFile())
-        return Extraction::writeFailed;
-
-    // Unbuffered: every chunk goes straight to the file, and a failed write shows in the status.
-    auto out = std::make_unique<juce::FileOutputStream> (target, 0);
-
-    if (! out->openedOk())
-        return Extraction::writeFailed;
 
     const auto* input = data + start;
     const auto inputSize = (size_t) entry.compressedSize;
@@ -142,7 +145,7 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
     {
         written += numBytes;
         crc = crc32 (crc, bytes, (uInt) numBytes);
-        return written <= expectedSize && out->write (bytes, numBytes);
+        return written <= expectedSize && out.write (bytes, numBytes);
     };
 
     bool ok = true;
@@ -150,7 +153,11 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
 
     if (entry.method == 0)
     {
-        ok = writeChunk (input, inputSize);
+        for (size_t done = 0; ok && done < inputSize; done += releaseStep)
+        {
+            ok = writeChunk (input + done, juce::jmin (releaseStep, inputSize - done));
+            releaseReadBytes (start + juce::jmin (done + releaseStep, inputSize));
+        }
     }
     else
     {
@@ -172,23 +179,18 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, const juce:
             status = inflate (&stream, Z_NO_FLUSH);
             damaged = status != Z_OK && status != Z_STREAM_END;
             ok = ! damaged && writeChunk (buffer, chunkSize - stream.avail_out);
+            releaseReadBytes ((size_t) (stream.next_in - data));
         }
 
         inflateEnd (&stream);
         damaged = damaged || (ok && status != Z_STREAM_END);
     }
 
-    if (! out->getStatus().wasOk() || (! ok && ! damaged && written <= expectedSize))
+    if (! ok && ! damaged && written <= expectedSize)
         return Extraction::writeFailed;
 
     if (damaged || written != expectedSize || (juce::uint32) crc != entry.crc32)
         return Extraction::damaged;
-
-    // The time is set once the file is closed, so no later write moves it.
-    out.reset();
-
-    if (! target.setLastModificationTime (entry.modificationTime))
-        return Extraction::writeFailed;
 
     return Extraction::written;
 }
@@ -215,37 +217,48 @@ juce::StringArray ZipCatalog::splitEntryPath (const juce::String& name)
 
 bool ZipCatalog::hasCollidingNames() const
 {
-    // Every path an entry names or needs as a folder, with whether it is a file.
-    std::map<juce::String, bool> isFile;
-    std::set<juce::String> named;
+    // Every path an entry names or needs as a folder, with whether it is a
+    // file and whether an entry named it; kept as plain UTF-8 bytes in a hash
+    // table, so that an archive of many files is checked in linear time.
+    struct Seen
+    {
+        bool isFile = false;
+        bool named = false;
+    };
+
+    std::unordered_map<std::string, Seen> seen;
+    seen.reserve (entries.size() * 2);
     const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+    std::string path;
 
     for (const auto& entry : entries)
     {
         const auto levels = splitEntryPath (entry.name);
-        juce::String path;
+        path.clear();
 
         for (int i = 0; i < levels.size(); ++i)
         {
-            path += (i > 0 ? "/" : "") + (caseSensitive ? levels[i] : levels[i].toLowerCase());
+            if (i > 0)
+                path += '/';
+
+            path += (caseSensitive ? levels[i] : levels[i].toLowerCase()).toStdString();
             const bool last = i == levels.size() - 1;
-            const auto found = isFile.find (path);
+            const auto [found, isNew] = seen.try_emplace (path);
+            auto& state = found->second;
 
             if (! last)
             {
-                if (found != isFile.end() && found->second)
+                if (! isNew && state.isFile)
                     return true;
-
-                isFile.emplace (path, false);
             }
             else
             {
                 // A folder may be implied by earlier entries, but named only once.
-                if (found != isFile.end() && (! entry.isDirectory || found->second || named.count (path) > 0))
+                if (! isNew && (! entry.isDirectory || state.isFile || state.named))
                     return true;
 
-                isFile[path] = ! entry.isDirectory;
-                named.insert (path);
+                state.isFile = ! entry.isDirectory;
+                state.named = true;
             }
         }
     }

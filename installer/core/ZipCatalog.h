@@ -23,8 +23,11 @@ public:
         juce::Time modificationTime; ///< the entry's DOS date and time, read as local time
     };
 
-    /** Reads the catalog; isValid() tells whether the archive's directory made sense. */
-    ZipCatalog (const void* archiveData, size_t archiveSize);
+    /** Reads the catalog; isValid() tells whether the archive's directory made
+        sense. An archive mapped from a file has the pages it has extracted
+        given back as it goes, so memory stays small whatever its size.
+    */
+    ZipCatalog (const void* archiveData, size_t archiveSize, bool mappedFromFile = false);
 
     bool isValid() const noexcept { return valid; }
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
@@ -34,14 +37,13 @@ public:
     {
         written, ///< the file holds exactly the entry's bytes
         damaged, ///< stored in another way than stored or deflated, outside the archive, or not matching its size or CRC-32
-        writeFailed ///< the file or its folder could not be created or written
+        writeFailed ///< the stream refused a write
     };
 
-    /** Writes the entry's bytes to the target file, which starts out empty
-        whatever was there, creating its folder, checks them against the
-        entry's sizes and CRC-32 and gives the file the entry's modification time.
+    /** Writes the entry's bytes to the stream (a new file, created by the caller)
+        and checks them against the entry's sizes and CRC-32.
     */
-    Extraction extractEntry (const Entry& entry, const juce::File& target) const;
+    Extraction extractEntry (const Entry& entry, juce::OutputStream& out) const;
 
     /** Splits an entry name at backslashes and slashes into folder levels.
         Empty for a name that could leave the target folder or is not a
@@ -60,8 +62,13 @@ private:
     /** Where the entry's bytes begin, past its local header; false when outside the archive. */
     bool findEntryData (const Entry& entry, size_t& start) const;
 
+    /** Gives back the whole pages read since the last release, once there are enough of them. */
+    void releaseReadBytes (size_t upTo) const;
+
     const juce::uint8* data = nullptr;
     size_t size = 0;
+    bool releasePages = false;
+    mutable size_t releasedUpTo = 0;
     std::vector<Entry> entries;
     bool valid = false;
 };

@@ -10,7 +10,11 @@
 #     others are still installed;
 #   - a killed pass's leftover staging path is cleared before an install;
 #   - a usage error exits 2 and leaves the disk as it was;
-#   - no run connects to an X server (checked with strace when present).
+#   - no run connects to an X server (checked with strace when present);
+#   - twenty runs at once on one --log keep every line of every run;
+#   - a standard output closed by the reader neither stops the run nor its log.
+#   - with no arguments and no usable display, the window build says so in
+#     one line on standard error, exits 1 and writes nothing.
 #
 # Usage: cli_unattended.sh QF_INSTALLER OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -26,6 +30,23 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 [ -x "$EXE" ] || { echo "not an executable: $EXE" >&2; echo "0 passed, 1 failed"; exit 1; }
 
+# The product this build installs, from the header CMake generates beside the
+# executable, and the version its plug-in files carry, from its CLAP archive.
+SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+INFO="$(dirname "$EXE")/../../generated/installer/core/ProductInfo.h"
+constant() { sed -n "s/.* $1 = \"\\(.*\\)\";.*/\\1/p" "$INFO" | head -n 1; }
+P=$(constant productName | tr '_' ' ')
+VERSION=$(constant productVersion)
+MAKER_FOLDER=$(constant makerFolderName)
+LISTED=$(/usr/bin/python3 - "$SOURCE_DIR/resources" "${QF_PRODUCT_FILES_DIR:-$SOURCE_DIR/resources}/clap.zip" "$P.clap" <<'PY'
+import sys, zipfile
+sys.path.insert(0, sys.argv[1])
+import check_archives
+with zipfile.ZipFile(sys.argv[2]) as archive:
+    print(".".join(map(str, check_archives.fixed_file_version(archive.read(sys.argv[3])))))
+PY
+)
+
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qf-cli.XXXXXX")
 trap 'rm -rf "$ROOT"' EXIT
 
@@ -34,7 +55,7 @@ fresh() {
     rm -rf "$ROOT/world"
     mkdir -p "$ROOT/world/home" "$ROOT/world/config" "$ROOT/world/tmp"
     W="$ROOT/world"
-    SETTINGS="$W/config/Quillfen/TollvanderwickSettings.txt"
+    SETTINGS="$W/config/$MAKER_FOLDER/TollvanderwickSettings.txt"
 }
 
 # qf DISPLAY_VALUE ARGS...: runs the installer; "-" unsets DISPLAY. Sets rc,
@@ -70,9 +91,9 @@ install_all() {
     qf - --install all
     [ "$rc" -eq 0 ] &&
         expect_out "Installed VST3 in $W/home/.vst3" "Installed CLAP in $W/home/.clap" "Installed AAX in $W/home/.aax" &&
-        [ -f "$W/home/.vst3/Fernwick4.vst3/Contents/x86_64-win/Fernwick4.vst3" ] &&
-        [ -f "$W/home/.clap/Fernwick4.clap" ] &&
-        [ -f "$W/home/.aax/Fernwick4.aaxplugin/Contents/x64/Fernwick4.aaxplugin" ] &&
+        [ -f "$W/home/.vst3/$P.vst3/Contents/x86_64-win/$P.vst3" ] &&
+        [ -f "$W/home/.clap/$P.clap" ] &&
+        [ -f "$W/home/.aax/$P.aaxplugin/Contents/x64/$P.aaxplugin" ] &&
         [ -f "$SETTINGS" ] && [ ! -s "$W/err" ]
 }
 
@@ -81,9 +102,9 @@ list_after_install() {
     qf :9999 --install=all && [ "$rc" -eq 0 ] || return 1
     qf :9999 --list
     [ "$rc" -eq 0 ] &&
-        expect_out "$(printf 'VST3\tINSTALLED\t4.2.0.0\t%s' "$W/home/.vst3/Fernwick4.vst3")" \
-                   "$(printf 'CLAP\tINSTALLED\t4.2.0.0\t%s' "$W/home/.clap/Fernwick4.clap")" \
-                   "$(printf 'AAX\tINSTALLED\t4.2.0.0\t%s' "$W/home/.aax/Fernwick4.aaxplugin")"
+        expect_out "$(printf 'VST3\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.vst3/$P.vst3")" \
+                   "$(printf 'CLAP\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.clap/$P.clap")" \
+                   "$(printf 'AAX\tINSTALLED\t%s\t%s' "$LISTED" "$W/home/.aax/$P.aaxplugin")"
 }
 
 list_writes_nothing() {
@@ -100,7 +121,7 @@ uninstall_one() {
     qf - --install all && [ "$rc" -eq 0 ] || return 1
     qf - --uninstall VST3
     [ "$rc" -eq 0 ] && expect_out "Removed VST3 from $W/home/.vst3" &&
-        [ ! -e "$W/home/.vst3/Fernwick4.vst3" ] && [ -f "$W/home/.clap/Fernwick4.clap" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+        [ ! -e "$W/home/.vst3/$P.vst3" ] && [ -f "$W/home/.clap/$P.clap" ] && [ -d "$W/home/.aax/$P.aaxplugin" ]
 }
 
 folder_cannot_be_created() {
@@ -111,22 +132,22 @@ folder_cannot_be_created() {
         expect_out "Installed VST3 in $W/home/.vst3" \
                    "Could not install CLAP in $W/blocker/clap: the folder cannot be created" \
                    "Installed AAX in $W/home/.aax" &&
-        [ -d "$W/home/.vst3/Fernwick4.vst3" ] && [ -d "$W/home/.aax/Fernwick4.aaxplugin" ]
+        [ -d "$W/home/.vst3/$P.vst3" ] && [ -d "$W/home/.aax/$P.aaxplugin" ]
 }
 
 leftover_staging_is_recovered() {
     fresh
-    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial/Contents"
-    echo "half written" >"$W/home/.vst3/.Fernwick4.vst3.partial/Contents/part"
+    mkdir -p "$W/home/.vst3/.$P.vst3.partial/Contents"
+    echo "half written" >"$W/home/.vst3/.$P.vst3.partial/Contents/part"
     qf - --install vst3 --log run.log
-    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.Fernwick4.vst3.partial" ] &&
-        [ "$(ls -A "$W/home/.vst3")" = "Fernwick4.vst3" ] &&
+    [ "$rc" -eq 0 ] && [ ! -e "$W/home/.vst3/.$P.vst3.partial" ] &&
+        [ "$(ls -A "$W/home/.vst3")" = "$P.vst3" ] &&
         grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2} exit code: 0$' "$W/run.log"
 }
 
 usage_error_changes_nothing() {
     fresh
-    mkdir -p "$W/home/.vst3/.Fernwick4.vst3.partial"
+    mkdir -p "$W/home/.vst3/.$P.vst3.partial"
     local before
     before=$(find "$W" | sort)
     qf - --install vst3,all --vst3-dir "$W/new" --log run.log
@@ -137,9 +158,40 @@ usage_error_changes_nothing() {
 
 help_and_version() {
     fresh
-    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 (Fernwick4 4.2.0)" || return 1
+    qf - --version && [ "$rc" -eq 0 ] && expect_out "qf_installer 1.3.0 ($P $VERSION)" || return 1
     qf - --help
     [ "$rc" -eq 0 ] && grep -q "qf_installer --install FORMATS" "$W/out" && grep -q "^Exit codes: 0" "$W/out"
+}
+
+runs_share_one_log() {
+    fresh
+    local i pids=()
+    for i in $(seq 1 20); do
+        (cd "$W" && env -u DISPLAY HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp" \
+            "$EXE" --list --log shared.log >"$W/out.$i" 2>&1; echo $? >"$W/rc.$i") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    # Five lines a run (the command, three formats, the exit code), none cut or merged.
+    [ "$(cat "$W"/rc.* | sort -u)" = "0" ] &&
+        [ "$(wc -l <"$W/shared.log")" -eq 100 ] &&
+        [ "$(grep -c ' command: qf_installer --list --log shared.log$' "$W/shared.log")" -eq 20 ] &&
+        [ "$(grep -Ec ' (VST3|CLAP|AAX)	NOT INSTALLED	-	' "$W/shared.log")" -eq 60 ] &&
+        [ "$(grep -c ' exit code: 0$' "$W/shared.log")" -eq 20 ]
+}
+
+closed_standard_output() {
+    fresh
+    # The reader is gone before the first line is printed.
+    (
+        cd "$W" || exit 9
+        env -u DISPLAY HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp" \
+            "$EXE" --install all --log run.log 2>"$W/err" | (exec 0<&-)
+        exit "${PIPESTATUS[0]}"
+    )
+    rc=$?
+    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/Fernwick4.clap" ] &&
+        grep -q " Installed AAX in $W/home/.aax$" "$W/run.log" && grep -q " exit code: 0$" "$W/run.log"
 }
 
 no_x_connection() {
@@ -151,6 +203,25 @@ no_x_connection() {
     [ "$rc" -eq 0 ] && ! grep -q "X11-unix\|:6000" "$W/strace.log"
 }
 
+#==============================================================================
+# No arguments and no display: one line, exit 1, nothing written. DISPLAY
+# unset falls back to :0, so that case runs only where :0 has no server.
+NO_WINDOW_LINE="qf_installer: cannot open a window (no display); to install without one, run qf_installer --install all, or see qf_installer --help"
+
+no_window_without_display() {
+    local display
+    for display in "not a display" :9999 -; do
+        [ "$display" = - ] && [ -e /tmp/.X11-unix/X0 ] && continue
+        fresh
+        local before
+        before=$(find "$W" | sort)
+        qf "$display"
+        [ "$rc" -eq 1 ] && [ ! -s "$W/out" ] && diff <(echo "$NO_WINDOW_LINE") "$W/err" >&2 &&
+            [ "$(find "$W" -path "$W/out" -o -path "$W/err" -o -print | sort)" = "$before" ] ||
+            { echo "     DISPLAY=$display: exit $rc" >&2; return 1; }
+    done
+}
+
 check "install all with DISPLAY unset" install_all
 check "list after an install, DISPLAY naming no server" list_after_install
 check "list writes nothing" list_writes_nothing
@@ -159,7 +230,10 @@ check "a folder that cannot be created" folder_cannot_be_created
 check "a leftover staging path is recovered first" leftover_staging_is_recovered
 check "a usage error exits 2 and changes nothing" usage_error_changes_nothing
 check "help and version" help_and_version
+check "twenty runs share one log" runs_share_one_log
+check "a closed standard output" closed_standard_output
 check "no connection to an X server" no_x_connection
+check "no window without a display: one line, exit 1, nothing written" no_window_without_display
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

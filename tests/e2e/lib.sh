@@ -11,6 +11,9 @@ set -uo pipefail
 
 QF_E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 QF_SOURCE_DIR=$(cd "$QF_E2E_DIR/../.." && pwd)
+# The folder of this build's product files (its archives): ctest names it;
+# run by hand, the demo product's.
+QF_PRODUCT_FILES_DIR=${QF_PRODUCT_FILES_DIR:-$QF_SOURCE_DIR/resources}
 QF_PYTHON=/usr/bin/python3
 QF_CONVERT=/usr/bin/convert
 QF_IMPORT=/usr/bin/import
@@ -93,6 +96,8 @@ qf_begin() {
 qf_cleanup() {
     local status=$?
     trap - EXIT
+    # A run that passed with a step skipped is reported as skipped (ctest's SKIP_RETURN_CODE).
+    [ "$status" -eq 0 ] && [ -n "${QF_SKIPPED:-}" ] && status=77
     [ -n "${QF_APP_PID:-}" ] && kill -9 "$QF_APP_PID" 2>/dev/null
     [ -n "${QF_XVFB_PID:-}" ] && kill "$QF_XVFB_PID" 2>/dev/null
     [ -n "${QF_APP_PID:-}" ] && wait "$QF_APP_PID" 2>/dev/null
@@ -109,6 +114,18 @@ qf_step() {
     QF_STEP="$*"
     QF_STEP_SHOTS=()
     qf_log "-- step $QF_STEP_NUMBER (${SECONDS}s): $QF_STEP"
+}
+
+# qf_notes_scroll: true when this product's release notes are long enough to
+# scroll in their panel, as the demo's 40 lines are; a product with shorter
+# notes skips the scrolling checks.
+qf_notes_scroll() { [ "$(wc -l <"$QF_PRODUCT_FILES_DIR/CHANGELOG.md")" -ge 30 ]; }
+
+# qf_skip REASON: leaves out a check that needs the demo product's data; the
+# test then ends as skipped, not passed.
+qf_skip() {
+    qf_log "SKIPPED in step ${QF_STEP_NUMBER:-0} (${QF_STEP:-set-up}): $*"
+    QF_SKIPPED=1
 }
 
 # Stops the test; the failing step's screenshots and the installer's output stay behind.

@@ -9,9 +9,13 @@ vst3="$HOME/.vst3"
 product=$(qf_product_constant productName | tr '_' ' ')
 bundle="$vst3/$product.vst3"
 
-# Everything the installer could have written: the home and configuration folders.
+# Everything the installer could have written: the home and configuration
+# folders. A pass that tried takes its bundle's lock, and the lock file stays
+# behind as a name only; it, and the folder times its creation moves, are left
+# out (every folder's content is listed anyway).
 disk_manifest() {
-    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -printf '%y %p %s %T@\n' | sort)
+    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -name 'install-*.lock' -prune \
+        -o -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' | sort)
 }
 
 #==============================================================================
@@ -56,7 +60,7 @@ qf_tree_manifest "$bundle" >"$QF_ROOT/bundle-after.txt"
 diff "$QF_ROOT/bundle-before.txt" "$QF_ROOT/bundle-after.txt" >"$QF_OUT/bundle-changes.txt" ||
     qf_fail "the bundle changed (see bundle-changes.txt)"
 rm -f "$QF_OUT/bundle-changes.txt"
-qf_bundle_matches_archive "$QF_SOURCE_DIR/resources/vst3.zip" "$vst3" || qf_fail "the VST3 folder does not hold exactly the bundle"
+qf_bundle_matches_archive "$QF_PRODUCT_FILES_DIR/vst3.zip" "$vst3" || qf_fail "the VST3 folder does not hold exactly the bundle"
 qf_move_away
 installed_and_selected() { qf_row_is 0 "$QF_BLUE_ROW" && qf_row_outlined 0; }
 qf_wait "VST3 shows installed and selected" installed_and_selected

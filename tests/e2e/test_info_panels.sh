@@ -72,12 +72,16 @@ qf_step "CHANGES opens the release notes, which scroll with the mouse wheel"
 qf_click_extras CHANGES
 qf_move_away
 qf_wait "the release-notes panel is shown with its text" panel_with_text
-top=$(text_digest)
-qf_move_u 50 50
-xdotool click 5 click 5 click 5
-qf_wait "the notes have scrolled down" text_is_not "$top"
-xdotool click 4 click 4 click 4 click 4 click 4 click 4
-qf_wait "the notes are back at the top" text_is "$top"
+if qf_notes_scroll; then
+    top=$(text_digest)
+    qf_move_u 50 50
+    xdotool click 5 click 5 click 5
+    qf_wait "the notes have scrolled down" text_is_not "$top"
+    xdotool click 4 click 4 click 4 click 4 click 4 click 4
+    qf_wait "the notes are back at the top" text_is "$top"
+else
+    qf_skip "this product's release notes are too short to scroll"
+fi
 
 qf_step "X closes the release notes"
 qf_click_panel_close

@@ -79,7 +79,7 @@ qf_step "INSTALL puts the whole bundle into the VST3 folder and shows the succes
 qf_click_u 86 73.5 10 10
 qf_wait "the success state is shown" qf_success_state
 qf_wait_true "the bundle exists" test -d "$bundle"
-qf_bundle_matches_archive "$QF_SOURCE_DIR/resources/vst3.zip" "$vst3" || qf_fail "the installed tree is not the archive's"
+qf_bundle_matches_archive "$QF_PRODUCT_FILES_DIR/vst3.zip" "$vst3" || qf_fail "the installed tree is not the archive's"
 [ ! -e "$HOME/.clap" ] && [ ! -e "$HOME/.aax" ] || qf_fail "an unselected format was installed"
 
 qf_step "closing the window ends the process"

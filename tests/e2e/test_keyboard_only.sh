@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib.sh"
 qf_begin "$1" "$2"
 
 vst3="$HOME/.vst3"
+product=$(qf_product_constant productName | tr '_' ' ')
 light="245 245 245"
 
 # The ring around VST3's row lies 0.6u above its top edge, 30u.
@@ -51,16 +52,20 @@ qf_wait "VST3 is selected and still ringed" vst3_ringed_and_selected
 qf_step "Tab to INSTALL, Return installs VST3, and the line under SUCCESS! says so"
 keys Tab Tab Tab Tab Return
 qf_wait "the success state with its result line is shown" result_line_shown
-qf_wait_true "the bundle exists" test -d "$vst3/Fernwick4.vst3"
-qf_bundle_matches_archive "$QF_SOURCE_DIR/resources/vst3.zip" "$vst3" || qf_fail "the installed tree is not the archive's"
+qf_wait_true "the bundle exists" test -d "$vst3/$product.vst3"
+qf_bundle_matches_archive "$QF_PRODUCT_FILES_DIR/vst3.zip" "$vst3" || qf_fail "the installed tree is not the archive's"
 
 qf_step "Tab to CHANGES, Return opens the release notes, Page Down scrolls them"
 # INSTALL went with the rows, so the screen holds the focus again: EULA is next.
 keys Tab Tab Tab Tab Tab Tab Return
 qf_wait "the release notes are shown" notes_shown
-top=$(text_digest)
-keys Next Next
-qf_wait "the notes have scrolled down" notes_scrolled "$top"
+if qf_notes_scroll; then
+    top=$(text_digest)
+    keys Next Next
+    qf_wait "the notes have scrolled down" notes_scrolled "$top"
+else
+    qf_skip "this product's release notes are too short to scroll"
+fi
 
 qf_step "a click on the notes hides the focus ring around them; Tab brings it back"
 # The ring around the notes, (4u, 12u, 92u, 80u), lies 0.6u above their top edge.

@@ -8,7 +8,7 @@ qf_begin "$1" "$2"
 chosen="$QF_ROOT/chosen/CLAP plug-ins"
 mkdir -p "$chosen"
 # A CLAP bundle already waits in the folder to be chosen, so the screen must find it there.
-qf_extract_archive "$QF_SOURCE_DIR/resources/clap.zip" "$chosen"
+qf_extract_archive "$QF_PRODUCT_FILES_DIR/clap.zip" "$chosen"
 
 # Row i of the panel: the text field at (22u, y, 56u, 5u), BROWSE at (80u, y, 16u, 5u), y = 16u + 6.5u i.
 row_y() { awk -v i="$1" 'BEGIN { print 16 + 6.5 * i }'; }

@@ -20,7 +20,21 @@ CALLS = "openat,write,pwrite64,fsync,fdatasync,sync,syncfs,rename,renameat,renam
 # One strace line: optional "[pid N] ", the call, its arguments, " = " result.
 LINE = re.compile(r'^(?:\[pid\s+\d+\]\s+|\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+)')
 FD_PATH = re.compile(r'^\d+<(.*?)>')
-STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# A descriptor with its path, a string, or AT_FDCWD: a string right after a
+# folder's descriptor (the *at calls) is a name relative to that folder.
+TOKEN = re.compile(r'\d+<((?:[^>\\]|\\.)*)>|"((?:[^"\\]|\\.)*)"|(AT_FDCWD)')
+
+
+def resolved_strings(args):
+    paths, folder = [], None
+    for m in TOKEN.finditer(args):
+        if m.group(2) is not None:
+            name = m.group(2)
+            paths.append(os.path.join(folder, name) if folder and name and not name.startswith("/") else name)
+            folder = None
+        else:
+            folder = m.group(1)
+    return paths
 
 
 def parse(trace_file):
@@ -31,8 +45,7 @@ def parse(trace_file):
             continue  # failed calls change nothing
         name, args = m.group(1), m.group(2)
         fd = FD_PATH.match(args)
-        strings = STRING.findall(args)
-        calls.append({"call": name, "fd": fd.group(1) if fd else None, "paths": strings})
+        calls.append({"call": name, "fd": fd.group(1) if fd else None, "paths": resolved_strings(args)})
     return calls
 
 

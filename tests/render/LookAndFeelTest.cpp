@@ -1,8 +1,13 @@
+#include "../TestSupport.h"
+#include "BinaryData.h"
 #include "RenderSupport.h"
+#include "platform/EmbeddedTypeface.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
@@ -142,5 +147,82 @@ TEST_F (LookAndFeel, ComboBoxIsAnInkPillWithCentredTextAndNoArrow)
 
     ASSERT_LT (textLeft, textRight);
     EXPECT_NEAR ((textLeft + textRight) / 2, 100, 6);
+}
+
+// Start-up must not grow with the user's fonts: drawing with the look and feel
+// never opens the folders JUCE would scan. JUCE scans once per process, and
+// every test runs in a process of its own, so nothing earlier hides a scan.
+TEST (EmbeddedTypeface, DrawingTextNeverOpensTheSystemsFontFolders)
+{
+    const TestSupport::TemporaryFolder temp;
+    const auto fonts = temp.get().getChildFile ("fonts");
+    ASSERT_TRUE (fonts.createDirectory());
+    ASSERT_TRUE (fonts.getChildFile ("Installed.otf").replaceWithData (BinaryData::SFProRoundedSemibold_otf, (size_t) BinaryData::SFProRoundedSemibold_otfSize));
+    setenv ("JUCE_FONT_PATH", fonts.getFullPathName().toRawUTF8(), 1);
+
+    const auto watch = inotify_init1 (IN_NONBLOCK);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (inotify_add_watch (watch, fonts.getFullPathName().toRawUTF8(), IN_OPEN | IN_ACCESS), 0);
+
+    {
+        CustomLookAndFeel lookAndFeel;
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        juce::Typeface::clearTypefaceCache();
+
+        juce::Image image (juce::Image::RGB, 200, 40, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setColour (juce::Colours::black);
+        g.setFont (juce::Font ("Some Other Family", 20.0f, juce::Font::bold));
+        g.drawText ("INSTALL \u00e9", 0, 0, 200, 40, juce::Justification::centred);
+        EXPECT_GT (countLike (image, { 0, 0, 200, 40 }, juce::Colours::black, 60), 20);
+
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    char events[4096];
+    const auto got = read (watch, events, sizeof (events));
+    close (watch);
+    unsetenv ("JUCE_FONT_PATH");
+    EXPECT_LT (got, 1) << "the font folder was listed or a font in it opened";
+}
+
+// The embedded typeface is read as JUCE's own reader reads the same font:
+// the same name, metrics, advances, kerning and outlines.
+TEST (EmbeddedTypeface, GlyphsAsJucesReaderGivesThem)
+{
+    const auto* data = BinaryData::SFProRoundedRegular_otf;
+    const auto size = (size_t) BinaryData::SFProRoundedRegular_otfSize;
+    const auto ours = createEmbeddedTypeface (data, size);
+    const auto juces = juce::Typeface::createSystemTypefaceFor (data, size);
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (juces, nullptr);
+
+    EXPECT_EQ (ours->getName(), juces->getName());
+    EXPECT_EQ (ours->getStyle(), juces->getStyle());
+    EXPECT_FLOAT_EQ (ours->getAscent(), juces->getAscent());
+    EXPECT_FLOAT_EQ (ours->getDescent(), juces->getDescent());
+
+    const juce::String text ("AVATAR To, Wa. fi %&@ \u00c9\u00df 0123456789");
+    juce::Array<int> ourGlyphs, juceGlyphs;
+    juce::Array<float> ourOffsets, juceOffsets;
+    ours->getGlyphPositions (text, ourGlyphs, ourOffsets);
+    juces->getGlyphPositions (text, juceGlyphs, juceOffsets);
+    ASSERT_EQ (ourGlyphs, juceGlyphs);
+    ASSERT_EQ (ourOffsets.size(), juceOffsets.size());
+
+    for (int i = 0; i < ourOffsets.size(); ++i)
+        EXPECT_FLOAT_EQ (ourOffsets[i], juceOffsets[i]) << "after glyph " << i;
+
+    for (auto glyph : ourGlyphs)
+    {
+        juce::Path ourPath, jucePath;
+        EXPECT_TRUE (ours->getOutlineForGlyph (glyph, ourPath));
+        EXPECT_TRUE (juces->getOutlineForGlyph (glyph, jucePath));
+        EXPECT_EQ (ourPath.toString(), jucePath.toString()) << "glyph " << glyph;
+    }
+
+    EXPECT_EQ (createEmbeddedTypeface ("not a font", 10), nullptr);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "installer/MainComponent.h"
 #include "../TestSupport.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/Palette.h"
 
@@ -187,7 +188,7 @@ TEST (MainComponent, ClicksAreDispatchedByExactName)
 
     screen.buttonClicked (screen.findButton ("WEBSITE"));
     screen.buttonClicked (screen.findButton ("MANUAL"));
-    EXPECT_EQ (urls.opened, juce::StringArray ({ ProductInfo::productPageUrl, ProductInfo::manualUrl }));
+    EXPECT_EQ (urls.opened, juce::StringArray (productText (ProductInfo::productPageUrl), productText (ProductInfo::manualUrl)));
 
     for (const char* name : { "EULA", "SUPPORT", "SETTINGS", "CHANGES" })
         screen.buttonClicked (screen.findButton (name));
@@ -219,7 +220,7 @@ TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)
     const std::pair<const char*, juce::String> texts[] = {
         { "EULA", "Click to read End-User License Agreement" },
         { "MANUAL", "Click to open product manual in your web browser" },
-        { "WEBSITE", juce::String ("Click to open product page on the ") + MakerInfo::makerName + " website" },
+        { "WEBSITE", juce::String ("Click to open product page on the ") + productText (MakerInfo::makerName) + " website" },
         { "SUPPORT", "Email and Discord support" },
         { "SETTINGS", "Click to set the install folder for each format" },
         { "CHANGES", "Click to view release notes" },
@@ -456,7 +457,7 @@ TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFold
     FreshHome home;
     {
         MainComponent screen;
-        EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile (ProductInfo::makerFolderName));
+        EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile (productText (ProductInfo::makerFolderName)));
     }
 
     const auto text = home.settingsFile().loadFileAsString();

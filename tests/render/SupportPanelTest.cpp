@@ -31,6 +31,19 @@ TEST (SupportPanel, MailButtonOpensTheComposedAddressOfThisComputer)
     EXPECT_TRUE (urls.opened[0].startsWith (juce::String ("mailto:") + MakerInfo::supportEmailAddress + "?subject=Fernwick4%20help&body=Product%3A%20Fernwick4%204.2.0%0AOperating%20System%3A%20"));
 }
 
+// The maker's name is UTF-8 in product.cmake: "Söhne" must not come out as
+// "SÃ¶hne" in the about heading, the about text or the copyright line.
+TEST (SupportPanel, AboutHeadingAndCopyrightCarryTheMakersNameAsWritten)
+{
+    const juce::String maker (juce::CharPointer_UTF8 (MakerInfo::makerName));
+    const juce::String copyright (juce::CharPointer_UTF8 (MakerInfo::copyrightLine));
+    panel_support panel;
+
+    EXPECT_EQ (panel.getTitle(), "ABOUT " + maker.toUpperCase() + " TOLLVANDERWICK");
+    EXPECT_TRUE (panel.getDescription().endsWith ("\n" + copyright)) << panel.getDescription();
+    EXPECT_TRUE (panel_support::getAboutText().startsWith ("The " + maker + " Tollvanderwick")) << panel_support::getAboutText();
+}
+
 TEST (SupportPanel, ChatButtonOpensTheInviteAndCloseOnlyDetaches)
 {
     CapturedUrls urls;

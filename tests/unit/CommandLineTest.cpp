@@ -1,5 +1,6 @@
 #include "installer/cli/CommandLine.h"
 #include "../TestSupport.h"
+#include "platform/PathForm.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ namespace
 using CommandLine::Action;
 
 const juce::File workingDirectory ("/work/dir");
+const juce::String installer (ProductInfo::installerName);
 
 struct ValidCase
 {
@@ -39,6 +41,10 @@ TEST (CommandLine, ValidFormsGiveTheirOptions)
         { { "--vst3-dir", "/a/vst3", "--install", "vst3" }, Action::install, "V--", { "/a/vst3", "", "" }, "" },
         { { "--install", "all", "--vst3-dir=/a/v", "--clap-dir", "/a/c", "--aax-dir=/a/x" }, Action::install, "VCA", { "/a/v", "/a/c", "/a/x" }, "" },
         { { "--install", "vst3", "--vst3-dir", "/a/trailing/" }, Action::install, "V--", { "/a/trailing", "", "" }, "" },
+        // Values are taken as given: the shell has already removed the quotes it wanted removed.
+        { { "--install", "vst3", "--vst3-dir", "/p/sp " }, Action::install, "V--", { "/p/sp ", "", "" }, "" },
+        { { "--list", "--log", " run.log" }, Action::list, "VCA", {}, "/work/dir/ run.log" },
+        { { "--list", "--log", "'q.log'" }, Action::list, "VCA", {}, "/work/dir/'q.log'" },
         { { "--install", "all", "--log", "run.log" }, Action::install, "VCA", {}, "/work/dir/run.log" },
         { { "--log=/var/log/qf.log", "--list" }, Action::list, "VCA", {}, "/var/log/qf.log" },
         { { "--log", "-dash.log", "--list" }, Action::list, "VCA", {}, "/work/dir/-dash.log" },
@@ -68,7 +74,13 @@ TEST (CommandLine, ValidFormsGiveTheirOptions)
 TEST (CommandLine, UsageErrorsSayWhatWasWrong)
 {
     const std::pair<juce::StringArray, const char*> cases[] = {
-        { { "" }, "nothing to do" },
+        { { "" }, "unexpected argument ''" },
+        { { " --list" }, "unexpected argument ' --list'" },
+        { { "--install", "vst3", "--vst3-dir", " /p/lead" }, "--vst3-dir needs an absolute path, not ' /p/lead'" },
+        { { "--install", "vst3", "--vst3-dir", "\"/a/quoted\"" }, "--vst3-dir needs an absolute path, not '\"/a/quoted\"'" },
+        { { "--install", "vst3", "--vst3-dir", "~/vst3" }, "--vst3-dir: '~/vst3' starts with '~', which only a shell expands" },
+        { { "--install", "vst3", "--vst3-dir", "~nosuchuser/x" }, "--vst3-dir: '~nosuchuser/x' starts with '~'" },
+        { { "--list", "--log", "~/qf.log" }, "--log: '~/qf.log' starts with '~'" },
         { { "--vst3-dir", "/a" }, "nothing to do" },
         { { "--frobnicate" }, "unknown option '--frobnicate'" },
         { { "--frobnicate=1", "--list" }, "unknown option '--frobnicate'" },
@@ -111,21 +123,57 @@ TEST (CommandLine, UsageErrorsSayWhatWasWrong)
 
 TEST (CommandLine, TheUsageErrorLineNamesTheProgramAndPointsToHelp)
 {
-    EXPECT_EQ (CommandLine::getUsageErrorLine ("unknown format 'vst2'"), "qf_installer: unknown format 'vst2' (see qf_installer --help)");
+    EXPECT_EQ (CommandLine::getUsageErrorLine ("unknown format 'vst2'"), installer + ": unknown format 'vst2' (see " + installer + " --help)");
 }
 
 TEST (CommandLine, VersionAndHelpTexts)
 {
-    EXPECT_EQ (CommandLine::getVersionLine(), "qf_installer 1.3.0 (Fernwick4 4.2.0)");
+    EXPECT_EQ (CommandLine::getVersionLine(),
+               installer + " " + ProductInfo::installerVersion + " (" + TestSupport::runTimeProductName() + " " + ProductInfo::productVersion + ")");
 
     const auto help = CommandLine::getHelpText();
 
-    for (const auto* form : { "qf_installer --list", "qf_installer --install FORMATS", "qf_installer --uninstall FORMATS", "--vst3-dir DIR  --clap-dir DIR  --aax-dir DIR", "--log FILE", "qf_installer --help | --version", "Exit codes: 0" })
+    for (const auto& form : { installer + " --list", installer + " --install FORMATS", installer + " --uninstall FORMATS", juce::String ("--vst3-dir DIR  --clap-dir DIR  --aax-dir DIR"), juce::String ("--log FILE"), installer + " --help | --version", juce::String ("Exit codes: 0") })
         EXPECT_TRUE (help.contains (form)) << form;
 }
 
 TEST (CommandLine, TheLoggedCommandLineQuotesArgumentsWithSpaces)
 {
     EXPECT_EQ (CommandLine::describe ({ "--install", "vst3", "--vst3-dir", "/My Plug-Ins/VST3" }),
-               "qf_installer --install vst3 --vst3-dir \"/My Plug-Ins/VST3\"");
+               installer + " --install vst3 --vst3-dir \"/My Plug-Ins/VST3\"");
+}
+
+TEST (PathForm, EachPlatformsRulesTellTheFormsApart)
+{
+    struct Case
+    {
+        const char* path;
+        PathForm posix, windows;
+    };
+
+    const Case cases[] = {
+        { "/a/b", PathForm::absolute, PathForm::currentDrive },
+        { "\\Plugins", PathForm::relative, PathForm::currentDrive },
+        { "C:\\Plugins", PathForm::relative, PathForm::absolute },
+        { "c:/Plugins", PathForm::relative, PathForm::absolute },
+        { "C:drel", PathForm::relative, PathForm::driveRelative },
+        { "C:", PathForm::relative, PathForm::driveRelative },
+        { "\\\\server\\share\\VST3", PathForm::relative, PathForm::absolute },
+        { "\\\\?\\C:\\VST3", PathForm::relative, PathForm::absolute },
+        { "//server/share", PathForm::absolute, PathForm::absolute },
+        { "plugins/vst3", PathForm::relative, PathForm::relative },
+        { "~", PathForm::fromHome, PathForm::fromHome },
+        { "~/vst3", PathForm::fromHome, PathForm::fromHome },
+        { "~nosuchuser/x", PathForm::fromHome, PathForm::fromHome },
+        { "/a/~b", PathForm::absolute, PathForm::currentDrive },
+        { "C:\\My Plugins\\VST3\" --log C:\\q.log", PathForm::relative, PathForm::holdsQuote },
+        { "/a/\"quoted\"", PathForm::absolute, PathForm::holdsQuote },
+        { " /a", PathForm::relative, PathForm::relative },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (getPosixPathForm (c.path), c.posix) << c.path;
+        EXPECT_EQ (getWindowsPathForm (c.path), c.windows) << c.path;
+    }
 }

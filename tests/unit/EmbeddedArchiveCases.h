@@ -2,7 +2,7 @@
 
 #include "../TestSupport.h"
 
-#include <BinaryData.h>
+#include <BinaryArchives.h>
 #include <juce_core/juce_core.h>
 
 #include <ostream>

@@ -2,6 +2,7 @@
 #include "EmbeddedArchiveCases.h"
 #include "installer/core/ZipCatalog.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -203,6 +204,18 @@ TEST_P (ResourcesArchiveTest, HeadersFollowTheInstallerLayoutFieldByField)
         GTEST_SKIP() << "pins the demo product's own data";
 
     EXPECT_EQ (c.size, c.expectedSize);
+}
+
+// The assembler embeds the archive by its path; a stale copy (an object file
+// kept from an older archive) would install the wrong plug-in.
+TEST_P (ResourcesArchiveTest, IsTheProductsArchiveByteForByte)
+{
+    const auto& c = GetParam();
+    juce::MemoryBlock file;
+    ASSERT_TRUE (juce::File (QF_PRODUCT_FILES_DIR).getChildFile (juce::String (c.name) + ".zip").loadFileAsData (file));
+    ASSERT_EQ (file.getSize(), (size_t) c.size);
+    EXPECT_EQ (std::memcmp (file.getData(), c.data, file.getSize()), 0);
+    EXPECT_EQ (c.data[c.size], 0) << "a terminating zero, as every embedded file has";
 }
 
 TEST_P (ResourcesArchiveTest, ExtractsIntoExactlyTheBundleTree)

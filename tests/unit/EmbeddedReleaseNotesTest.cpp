@@ -23,13 +23,19 @@ juce::StringArray changelogLines (bool& endsWithLineBreak)
     return lines;
 }
 
-TEST (ResourcesChangelogTest, IsUtf8WithoutByteOrderMarkAndCrLfLineEnds)
+// Any product's notes are UTF-8 without a byte-order mark; the line ends are
+// the maker's choice (the parser splits on LF, CR LF and lone CR alike), so
+// only the demo's CR LF ends are pinned.
+TEST (ResourcesChangelogTest, IsUtf8WithoutByteOrderMarkAndTheDemosCrLfLineEnds)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*> (BinaryData::CHANGELOG_md);
     const auto size = BinaryData::CHANGELOG_mdSize;
     ASSERT_GT (size, 3);
     EXPECT_FALSE (bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf) << "byte-order mark";
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (BinaryData::CHANGELOG_md, size));
+
+    if (! TestSupport::isDemoProduct())
+        GTEST_SKIP() << "pins the demo product's own data (its CR LF line ends)";
 
     for (int i = 0; i < size; ++i)
     {
@@ -46,10 +52,6 @@ TEST (ResourcesChangelogTest, IsUtf8WithoutByteOrderMarkAndCrLfLineEnds)
     bool endsWithLineBreak = false;
     const auto lines = changelogLines (endsWithLineBreak);
     EXPECT_TRUE (endsWithLineBreak);
-
-    if (! TestSupport::isDemoProduct())
-        GTEST_SKIP() << "pins the demo product's own data";
-
     EXPECT_EQ (lines.size(), 40);
 }
 

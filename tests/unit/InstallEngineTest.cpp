@@ -2,6 +2,7 @@
 #include "../TestSupport.h"
 #include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
+#include "installer/core/ProductText.h"
 #include "installer/core/ZipCatalog.h"
 #include "platform/CommonDataFolder.h"
 #include "platform/FileLock.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -41,6 +43,20 @@ void placeOldVst3 (const juce::File& folder)
     folder.getChildFile (versionFilePath (PluginFormat::VST3)).create();
     folder.getChildFile (versionFilePath (PluginFormat::VST3)).replaceWithText ("old binary");
     folder.getChildFile (product + ".vst3/old-only.txt").replaceWithText ("left from 4.1");
+}
+
+// A bundle's whole content: each file's bytes by its path in a folder bundle, or the one file's.
+std::map<juce::String, std::string> contentOf (const juce::File& bundle)
+{
+    if (bundle.isDirectory() && ! bundle.isSymbolicLink())
+        return snapshotTree (bundle);
+
+    juce::MemoryBlock bytes;
+
+    if (! bundle.existsAsFile() || bundle.isSymbolicLink() || ! bundle.loadFileAsData (bytes))
+        return {};
+
+    return { { "", std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) } };
 }
 
 const juce::StringArray vst3Tree { product + ".vst3/",
@@ -343,18 +359,80 @@ TEST (InstallEngine, ArchivesWithTwoEntriesForOnePathAreRefusedBeforeAnythingIsW
     }
 }
 
-TEST (InstallEngine, AnExtractedFileHoldsExactlyItsEntryWhateverWasThere)
+// The staging path is made new for every install: a leftover of this account's
+// is cleared first, one that another account put there is refused, never reused.
+TEST (InstallEngine, ALeftoverAtTheStagingNameIsClearedWhenOwnAndRefusedOtherwise)
 {
-    TemporaryFolder root;
-    const auto zip = makeZip ({ { "Fernwick4.vst3\\desktop.ini", "SECOND" } });
-    const ZipCatalog catalog (zip.getData(), zip.getSize());
-    ASSERT_TRUE (catalog.isValid());
+    struct Case
+    {
+        const char* name;
+        int format;
+        std::function<void (const juce::File& staging, const juce::File& outside)> place;
+        bool foreign; // owned by another account (needs root to make)
+    };
 
-    const auto target = root["desktop.ini"];
-    target.replaceWithText ("FIRST-CONTENT, longer than the entry");
+    const auto fileWith = [] (const juce::File& path, const juce::File&)
+    { path.replaceWithText ("FIRST-CONTENT, longer than the entry"); };
+    const auto folderWith = [] (const juce::File& path, const juce::File&)
+    { path.getChildFile ("Contents/stale.txt").create(); };
+    const auto linkTo = [] (const juce::File& path, const juce::File& outside)
+    { outside.createSymbolicLink (path, true); };
 
-    ASSERT_EQ (catalog.extractEntry (catalog.getEntries().front(), target), ZipCatalog::Extraction::written);
-    EXPECT_EQ (target.loadFileAsString(), "SECOND");
+    const Case cases[] = {
+        { "an own file", PluginFormat::CLAP, fileWith, false },
+        { "an own folder", PluginFormat::VST3, folderWith, false },
+        { "an own link", PluginFormat::CLAP, linkTo, false },
+        { "another account's file", PluginFormat::CLAP, fileWith, true },
+        { "another account's folder", PluginFormat::VST3, folderWith, true },
+        { "another account's link", PluginFormat::VST3, linkTo, true },
+    };
+
+    TemporaryFolder reference;
+    ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (reference.get(), PluginFormat::VST3)));
+    ASSERT_TRUE (install (PluginFormat::CLAP, bundleIn (reference.get(), PluginFormat::CLAP)));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.foreign && geteuid() != 0)
+        {
+            std::cout << "skipped (needs root to plant another account's file): " << c.name << std::endl;
+            continue;
+        }
+
+        TemporaryFolder root;
+        const auto folder = root["plugins"];
+        folder.createDirectory();
+        const auto outside = root["outside.txt"];
+        outside.replaceWithText ("not the installer's");
+        const auto bundle = bundleIn (folder, c.format);
+        const auto staging = InstallEngine::getStagingPath (bundle);
+        c.place (staging, outside);
+
+        if (c.foreign)
+        {
+            ASSERT_EQ (std::system (("chown -hR 65534:65534 '" + staging.getFullPathName() + "'").toRawUTF8()), 0);
+        }
+
+        const auto outcome = InstallEngine::installBundle (embedded[(size_t) c.format], bundle);
+
+        EXPECT_EQ (outside.loadFileAsString(), "not the installer's");
+
+        if (c.foreign)
+        {
+            EXPECT_EQ (outcome.failure, InstallEngine::Failure::inTheWay);
+            EXPECT_EQ (InstallEngine::describeFailure (outcome.failure), "a file this installer did not make is in the way");
+            EXPECT_TRUE (staging.exists() || staging.isSymbolicLink());
+            EXPECT_FALSE (bundle.exists());
+        }
+        else
+        {
+            EXPECT_TRUE (outcome.succeeded());
+            EXPECT_FALSE (staging.exists() || staging.isSymbolicLink());
+            EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+        }
+    }
 }
 
 // Each installed file carries its entry's DOS time, read as local time, as JUCE's own extraction gives it.
@@ -385,6 +463,319 @@ TEST (InstallEngine, InstalledFilesKeepTheirEntriesModificationTimes)
     const auto zip = makeZip ({ { bundlePath (PluginFormat::CLAP), "binary" } });
     ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, clap));
     EXPECT_EQ (clap.getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
+}
+
+//==============================================================================
+// Another account that may write in the destination folder keeps a link at the
+// staging name, to a file or a folder that only root may write. Root's installs
+// never write through it: each one installs the whole bundle (not a link) or
+// fails with its reason, and nothing outside the destination changes.
+TEST (InstallEngine, LinksAnotherAccountPlantsAtTheStagingNameAreNeverFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: another account plants the links";
+
+    struct Case
+    {
+        const char* name;
+        int format;
+        bool toFolder;
+        bool recreated; // in a loop, all through the installs; else once, before them
+    };
+
+    const Case cases[] = {
+        { "CLAP, a link to a file, planted once", PluginFormat::CLAP, false, false },
+        { "CLAP, a link to a file, re-created in a loop", PluginFormat::CLAP, false, true },
+        { "CLAP, a link to a folder, re-created in a loop", PluginFormat::CLAP, true, true },
+        { "VST3, a link to a file, re-created in a loop", PluginFormat::VST3, false, true },
+        { "VST3, a link to a folder, planted once", PluginFormat::VST3, true, false },
+        { "VST3, a link to a folder, re-created in a loop", PluginFormat::VST3, true, true },
+    };
+
+    TemporaryFolder reference;
+
+    for (const int format : { PluginFormat::VST3, PluginFormat::CLAP })
+        ASSERT_TRUE (install (format, bundleIn (reference.get(), format)));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        const auto rootOnly = root["root-only"];
+        rootOnly.getChildFile ("folder").createDirectory();
+        rootOnly.getChildFile ("secret.txt").replaceWithText ("root's own");
+        chmod (rootOnly.getFullPathName().toRawUTF8(), 0700);
+        chmod (rootOnly.getChildFile ("secret.txt").getFullPathName().toRawUTF8(), 0600);
+        const auto before = snapshotTree (rootOnly);
+        const auto target = rootOnly.getChildFile (c.toFolder ? "folder" : "secret.txt");
+
+        const auto folder = root["shared"];
+        folder.createDirectory();
+        chmod (folder.getFullPathName().toRawUTF8(), 0777);
+        const auto bundle = bundleIn (folder, c.format);
+        const auto stagingName = InstallEngine::getStagingPath (bundle).getFileName();
+
+        // The other account reaches the folder through a handle opened before it
+        // dropped root: the test's own folders above it stay private.
+        const auto other = fork();
+        ASSERT_GE (other, 0);
+
+        if (other == 0)
+        {
+            const int dir = open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+
+            if (dir < 0 || setgid (65534) != 0 || setuid (65534) != 0)
+                _exit (3);
+
+            do
+            {
+                renameat (dir, stagingName.toRawUTF8(), dir, ".taken");
+                symlinkat (target.getFullPathName().toRawUTF8(), dir, stagingName.toRawUTF8());
+            } while (c.recreated);
+
+            _exit (0);
+        }
+
+        if (! c.recreated)
+        {
+            int status = 0;
+            ASSERT_EQ (waitpid (other, &status, 0), other);
+            ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+        }
+
+        const int runs = c.recreated ? 15 : 1;
+        int installed = 0;
+
+        for (int run = 0; run < runs; ++run)
+        {
+            const auto outcome = InstallEngine::installBundle (embedded[(size_t) c.format], bundle);
+
+            if (outcome.succeeded())
+            {
+                ++installed;
+                EXPECT_FALSE (bundle.isSymbolicLink());
+                EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+            }
+            else
+            {
+                EXPECT_TRUE (InstallEngine::describeFailure (outcome.failure).isNotEmpty());
+            }
+        }
+
+        if (c.recreated)
+        {
+            kill (other, SIGKILL);
+            waitpid (other, nullptr, 0);
+        }
+
+        std::cout << c.name << ": " << installed << " of " << runs << " installed" << std::endl;
+        EXPECT_EQ (snapshotTree (rootOnly), before);
+
+        if (! c.recreated)
+        {
+            EXPECT_EQ (installed, 0) << "another account's link was taken as this installer's own";
+        }
+    }
+}
+
+// A lock file that is not a regular file (a pipe, a folder, a link) or cannot be
+// made fails the format with its reason: no hang, and never a pass without the lock.
+TEST (InstallEngine, ALockPathThatCannotServeFailsTheFormatWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& lock)> place;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "a named pipe", [] (const juce::File& lock)
+          { mkfifo (lock.getFullPathName().toRawUTF8(), 0666); },
+          "the lock for VST3 cannot be used: it is not a regular file" },
+        { "a folder", [] (const juce::File& lock)
+          { lock.createDirectory(); },
+          "the lock for VST3 cannot be used: it is not a regular file" },
+        { "a link to a regular file", [] (const juce::File& lock)
+          { lock.getSiblingFile ("elsewhere").create(); lock.getSiblingFile ("elsewhere").createSymbolicLink (lock, true); },
+          "the lock for VST3 cannot be used: it is not a regular file" },
+        { "a maker's folder that is a plain file", [] (const juce::File& lock)
+          { lock.getParentDirectory().replaceWithText ("not a folder"); },
+          "the lock for VST3 cannot be used: it cannot be created or opened" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const FreshHome home;
+        const auto folder = home.root["plugins"];
+        placeOldVst3 (folder);
+        const auto before = snapshotTree (folder);
+        const auto bundle = bundleIn (folder, PluginFormat::VST3);
+        const auto lock = InstallEngine::getLockFile (bundle);
+        lock.getParentDirectory().createDirectory();
+        c.place (lock);
+
+        // In a child, so that a hang shows as a failure instead of stopping the tests.
+        int report[2];
+        ASSERT_EQ (pipe (report), 0);
+        const auto child = fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            alarm (20);
+            const auto installed = InstallEngine::describeFailure (InstallEngine::installBundle (embedded[PluginFormat::VST3], bundle, 100).failure, "VST3");
+            const auto removed = InstallEngine::describeFailure (InstallEngine::uninstallBundle (bundle, 100).failure, "VST3");
+            const auto text = installed + "\n" + removed + "\n";
+            (void) ! write (report[1], text.toRawUTF8(), text.getNumBytesAsUTF8());
+            _exit (0);
+        }
+
+        close (report[1]);
+        char buffer[1024] {};
+        const auto n = read (report[0], buffer, sizeof (buffer) - 1);
+        close (report[0]);
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+
+        EXPECT_TRUE (WIFEXITED (status)) << "the pass hung on the lock";
+        EXPECT_EQ (juce::String::fromUTF8 (buffer, (int) juce::jmax ((ssize_t) 0, n)), c.reason + juce::String ("\n") + c.reason + "\n");
+        EXPECT_EQ (snapshotTree (folder), before);
+    }
+}
+
+// Lock files are made only by a pass that works on a bundle: a start that finds
+// nothing to put right, or a removal of a bundle that is not there, makes none.
+TEST (InstallEngine, ALockFileIsMadeOnlyWhenABundleIsWorkedOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool leftover; // a staging path from a killed pass
+        std::function<void (const juce::File& bundle)> run;
+        bool makesLock;
+    };
+
+    const Case cases[] = {
+        { "a start with nothing to put right", false, [] (const juce::File& b)
+          { InstallEngine::recoverBundle (b); },
+          false },
+        { "removing a bundle that is not there", false, [] (const juce::File& b)
+          { EXPECT_TRUE (InstallEngine::uninstallBundle (b)); },
+          false },
+        { "a start that clears a staging path", true, [] (const juce::File& b)
+          { InstallEngine::recoverBundle (b); },
+          true },
+        { "an install", false, [] (const juce::File& b)
+          { EXPECT_TRUE (install (PluginFormat::VST3, b)); },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const FreshHome home;
+        const auto bundle = bundleIn (home.root["plugins"], PluginFormat::VST3);
+
+        if (c.leftover)
+            InstallEngine::getStagingPath (bundle).getChildFile ("Contents").createDirectory();
+
+        c.run (bundle);
+
+        EXPECT_EQ (InstallEngine::getLockFile (bundle).existsAsFile(), c.makesLock);
+        EXPECT_FALSE (InstallEngine::getStagingPath (bundle).exists());
+    }
+}
+
+// A removal that waited for another's lock finds the bundle gone: that is what it
+// was asked for, not a failure.
+TEST (InstallEngine, ARemovalThatFindsTheBundleGoneUnderTheLockSucceeds)
+{
+    TemporaryFolder root;
+    placeOldVst3 (root.get());
+    const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+
+    // Another process holds the lock until it is told to let go; the lock belongs
+    // to its open file, so the remover forked below shares nothing of it.
+    int hold[2], held[2];
+    ASSERT_EQ (pipe (hold), 0);
+    ASSERT_EQ (pipe (held), 0);
+    const auto holder = fork();
+    ASSERT_GE (holder, 0);
+
+    if (holder == 0)
+    {
+        const FileLock lock (InstallEngine::getLockFile (bundle), 0);
+        const char state = lock.getState() == FileLock::State::held ? 'y' : 'n';
+        (void) ! write (held[1], &state, 1);
+        char go;
+        (void) ! read (hold[0], &go, 1);
+        _exit (0);
+    }
+
+    char state = 0;
+    ASSERT_EQ (read (held[0], &state, 1), 1);
+    ASSERT_EQ (state, 'y');
+
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+        _exit ((int) InstallEngine::uninstallBundle (bundle, 10000).failure);
+
+    // The remover sees the bundle and waits for the lock; meanwhile the holder's pass removes it.
+    juce::Thread::sleep (300);
+    bundle.deleteRecursively();
+    (void) ! write (hold[1], "x", 1);
+    waitpid (holder, nullptr, 0);
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (InstallEngine::describeFailure ((InstallEngine::Failure) WEXITSTATUS (status)), "");
+    EXPECT_TRUE (listTree (root.get()).isEmpty());
+}
+
+// A path the file system or the platform cannot take fails with that reason, and a
+// failed install takes away the folders it made on the way.
+TEST (InstallEngine, AFailedInstallSaysWhyAndLeavesNoFoldersItMade)
+{
+    const auto longName = juce::String::repeatedString ("n", 300);
+    juce::String deep;
+
+    for (int level = 0; level < 20; ++level)
+        deep += juce::String::repeatedString ("d", 250) + "/";
+
+    struct Case
+    {
+        const char* name;
+        juce::String folder; // below the test's folder
+        juce::String productName;
+        bool damaged;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "a name too long for the file system", "made/on/the/way", longName, false, "the path is too long" },
+        { "a folder name too long for the file system", "made/" + longName + "/VST3", product, false, "the path is too long" },
+        { "a path over the platform's limit", deep + "VST3", product, false, "the path is too long" },
+        { "a damaged archive into folders not yet there", "made/on/the/way", product, true, "the archive is damaged" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        const auto bundle = bundleIn (root.get().getChildFile (c.folder), PluginFormat::VST3, c.productName);
+        const auto damaged = makeZip ({ { "Fernwick4.vst3\\..\\escaped.txt", "x" } });
+        const InstallEngine::Archive archive = c.damaged ? InstallEngine::Archive { damaged.getData(), damaged.getSize() } : embedded[PluginFormat::VST3];
+
+        const auto outcome = InstallEngine::installBundle (archive, bundle);
+
+        EXPECT_EQ (InstallEngine::describeFailure (outcome.failure), c.reason);
+        EXPECT_TRUE (listTree (root.get()).isEmpty()) << listTree (root.get()).joinIntoString (", ");
+    }
 }
 
 //==============================================================================
@@ -419,63 +810,84 @@ TEST (InstallEngine, EachBundleHasItsOwnLockInTheMakersFolder)
 
     EXPECT_NE (a, b);
     EXPECT_EQ (a, InstallEngine::getLockFile (juce::File ("/p/Fernwick4.vst3")));
-    EXPECT_EQ (a.getParentDirectory(), getCommonDataFolder().getChildFile (ProductInfo::makerFolderName));
+    EXPECT_EQ (a.getParentDirectory(), getCommonDataFolder().getChildFile (productText (ProductInfo::makerFolderName)));
     EXPECT_FALSE (a.getFileName().contains ("Fernwick4"));
 }
 
 // Two processes start together, many rounds, into an empty folder and over an old
-// bundle: each ends with one whole bundle, and every process that reported success
-// left exactly it.
-TEST (InstallEngine, TwoProcessesRacingEndWithOneWholeBundle)
+// bundle, each naming the bundle in its own way: each ends with one whole bundle,
+// and every process that reported success left exactly it.
+TEST (InstallEngine, TwoProcessesRacingEndWithOneWholeBundleHoweverTheySpellIt)
 {
     TemporaryFolder referenceRoot;
     ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (referenceRoot.get(), PluginFormat::VST3)));
     const auto whole = snapshotTree (referenceRoot.get());
 
-    for (const bool overOld : { false, true })
+    struct Case
     {
-        for (int round = 0; round < 12; ++round)
+        const char* name;
+        const char* first; // the folders the two processes name, below the test's folder
+        const char* second;
+        bool overOld;
+    };
+
+    // "link" is a link to the folder "real".
+    const Case cases[] = {
+        { "one spelling, into an empty folder", "real", "real", false },
+        { "one spelling, over an old bundle", "real", "real", true },
+        { "through a linked folder, into an empty folder", "real", "link", false },
+        { "through a linked folder, over an old bundle", "link", "real", true },
+        { "through a link above a folder not yet made", "real/new", "link/new", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int round = 0; round < 8; ++round)
         {
-            SCOPED_TRACE ((overOld ? "over an old bundle, round " : "into an empty folder, round ") + juce::String (round));
+            SCOPED_TRACE (c.name + juce::String (", round ") + juce::String (round));
             TemporaryFolder root;
+            root["real"].createDirectory();
+            ASSERT_TRUE (root["real"].createSymbolicLink (root["link"], true));
 
-            if (overOld)
-                placeOldVst3 (root.get());
+            if (c.overOld)
+                placeOldVst3 (root["real"]);
 
-            const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+            const juce::File bundles[] = { bundleIn (root[c.first], PluginFormat::VST3), bundleIn (root[c.second], PluginFormat::VST3) };
             int gate[2];
             ASSERT_EQ (pipe (gate), 0);
             pid_t children[2];
 
-            for (auto& child : children)
+            for (int i = 0; i < 2; ++i)
             {
-                child = fork();
-                ASSERT_GE (child, 0);
+                children[i] = fork();
+                ASSERT_GE (children[i], 0);
 
-                if (child == 0)
+                if (children[i] == 0)
                 {
                     close (gate[1]);
                     char go;
                     (void) ! read (gate[0], &go, 1);
-                    _exit ((int) InstallEngine::installBundle (embedded[PluginFormat::VST3], bundle).failure);
+                    _exit ((int) InstallEngine::installBundle (embedded[PluginFormat::VST3], bundles[i]).failure);
                 }
             }
 
             close (gate[0]);
             close (gate[1]); // both start now
 
-            int successes = 0;
+            juce::StringArray failures;
 
             for (const auto child : children)
             {
                 int status = 0;
                 ASSERT_EQ (waitpid (child, &status, 0), child);
                 ASSERT_TRUE (WIFEXITED (status));
-                successes += WEXITSTATUS (status) == 0 ? 1 : 0;
+
+                if (WEXITSTATUS (status) != 0)
+                    failures.add (InstallEngine::describeFailure ((InstallEngine::Failure) WEXITSTATUS (status)));
             }
 
-            EXPECT_EQ (successes, 2) << "a process waited too little for the other";
-            EXPECT_EQ (snapshotTree (root.get()), whole);
+            EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("; ");
+            EXPECT_EQ (snapshotTree (bundles[0].getParentDirectory()), whole);
         }
     }
 }

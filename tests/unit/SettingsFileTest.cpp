@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -72,7 +73,7 @@ TEST (SettingsFile, TheWindowsDefaultFileMatchesTheGoldenFileByteForByte)
     const auto written = writeToText (*SettingsText::createDefault (windowsDefaults));
 
     // The golden file is the demo product's; the note names the maker.
-    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + MakerInfo::makerName + " installers"));
+    EXPECT_EQ (written, golden.toString().replace ("all Quillfen installers", juce::String ("all ") + productText (MakerInfo::makerName) + " installers"));
     EXPECT_EQ (written, expectedDefaultFile (windowsDefaults));
     EXPECT_EQ (juce::StringArray::fromLines (written).size(), 6); // five lines, each ended by CR LF
 }
@@ -193,6 +194,53 @@ TEST (SettingsFile, AFileThatCannotBeUsedIsNeverOverwrittenAndTheDefaultsStay)
         EXPECT_FALSE (SettingsFile::storeFolder (file, "VST3_Path", "/elsewhere", windowsDefaults));
         EXPECT_EQ (bytesNow(), std::string (content));
     }
+}
+
+TEST (SettingsFile, AFolderThatIsNotAbsoluteCountsAsMissingAndNothingIsCreatedForIt)
+{
+    const char* values[] = { "plugins/vst3", "./vst3", "~/vst3", "C:\\Program Files\\Common Files\\VST3", "" };
+
+    for (const auto* value : values)
+    {
+        SCOPED_TRACE (value);
+        TemporaryFolder root;
+        resetFolders (root);
+        const auto cwd = root["cwd"];
+        cwd.createDirectory();
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        cwd.setAsCurrentWorkingDirectory();
+
+        const auto file = root["TollvanderwickSettings.txt"];
+        file.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + juce::String (value) + "\" CLAP_Path=\"" + root["c"].getFullPathName() + "\"/>");
+
+        SettingsFile::loadOrCreate (file, folders);
+        previous.setAsCurrentWorkingDirectory();
+
+        // An empty value is the one way to name no folder; any other that is not absolute gives the default.
+        if (*value == 0)
+            EXPECT_TRUE (folders[0].getFullPathName().isEmpty());
+        else
+            EXPECT_EQ (folders[0], root["default/VST3"]);
+
+        EXPECT_EQ (folders[1], root["c"]);
+        EXPECT_TRUE (listTree (cwd).isEmpty()) << listTree (cwd).joinIntoString (" ");
+    }
+}
+
+TEST (SettingsFile, AFileThatCannotBeLookedAtIsNeverReplaced)
+{
+    TemporaryFolder root;
+    resetFolders (root);
+    // A link to itself: the look fails with a loop, not with "no such file".
+    const auto file = root["TollvanderwickSettings.txt"];
+    ASSERT_EQ (symlink (file.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+
+    SettingsFile::loadOrCreate (file, folders);
+    EXPECT_FALSE (SettingsFile::storeFolder (file, "VST3_Path", "/elsewhere", windowsDefaults));
+
+    EXPECT_EQ (folders[0], root["default/VST3"]);
+    EXPECT_TRUE (file.isSymbolicLink());
+    EXPECT_EQ (file.getLinkedTarget(), file);
 }
 
 TEST (SettingsFile, StoringAFolderKeepsEveryOtherAttributeInItsPlace)

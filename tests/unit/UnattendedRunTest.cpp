@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <set>
+#include <thread>
+#include <unistd.h>
 
 using namespace TestSupport;
 
 namespace
 {
+const juce::String installer (ProductInfo::installerName);
+
 /** A run's world in one temporary folder: the settings file in config/Quillfen,
     the default folders below home, the working directory cwd.
 */
@@ -22,7 +28,7 @@ struct RunFixture
 {
     RunFixture()
     {
-        setup.settingsFile = root["config/Quillfen/TollvanderwickSettings.txt"];
+        setup.settingsFile = root["config"].getChildFile (ProductInfo::makerFolderName).getChildFile (SettingsText::fileName);
         setup.defaultFolders = { root["home/.vst3"], root["home/.clap"], root["home/.aax"] };
         setup.archives = EmbeddedResources::getFormatArchives();
         setup.workingDirectory = root["cwd"];
@@ -47,7 +53,7 @@ struct RunFixture
                                      { err.add (line); } });
     }
 
-    juce::File bundle (int format, const juce::File& folder) const { return makeBundleFile (folder, "Fernwick4", format); }
+    juce::File bundle (int format, const juce::File& folder) const { return makeBundleFile (folder, runTimeProductName(), format); }
     juce::File defaultBundle (int format) const { return bundle (format, setup.defaultFolders[(size_t) format]); }
     juce::String folderPath (int format) const { return setup.defaultFolders[(size_t) format].getFullPathName(); }
 
@@ -66,10 +72,21 @@ juce::StringArray lines (std::initializer_list<juce::String> texts)
     return array;
 }
 
+juce::File vst3File (const juce::File& bundle)
+{
+    return bundle.getChildFile (PluginFormat::getVersionFilePath (PluginFormat::VST3, runTimeProductName()));
+}
+
 void placeVst3 (const juce::File& bundle, const char* content)
 {
-    bundle.getChildFile ("Contents/x86_64-win").createDirectory();
-    bundle.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").replaceWithText (content);
+    vst3File (bundle).getParentDirectory().createDirectory();
+    vst3File (bundle).replaceWithText (content);
+}
+
+juce::String versionLine()
+{
+    return juce::String (ProductInfo::installerName) + " " + ProductInfo::installerVersion + " (" + runTimeProductName() + " "
+           + ProductInfo::productVersion + ")";
 }
 } // namespace
 
@@ -104,8 +121,8 @@ TEST (UnattendedRun, UsageErrorsExitTwoAndChangeNothingOnDisk)
         EXPECT_EQ (snapshotTree (f.root.get()), before);
         EXPECT_TRUE (f.out.isEmpty());
         ASSERT_EQ (f.err.size(), 1);
-        EXPECT_TRUE (f.err[0].startsWith ("qf_installer: ")) << f.err[0];
-        EXPECT_TRUE (f.err[0].endsWith ("(see qf_installer --help)")) << f.err[0];
+        EXPECT_TRUE (f.err[0].startsWith (installer + ": ")) << f.err[0];
+        EXPECT_TRUE (f.err[0].endsWith ("(see " + installer + " --help)")) << f.err[0];
     }
 }
 
@@ -115,10 +132,10 @@ TEST (UnattendedRun, HelpAndVersionPrintAndExitZero)
     const auto before = snapshotTree (f.root.get());
 
     EXPECT_EQ (f.run ({ "--version" }), 0);
-    EXPECT_EQ (f.out, juce::StringArray ("qf_installer 1.3.0 (Fernwick4 4.2.0)"));
+    EXPECT_EQ (f.out, juce::StringArray (versionLine()));
 
     EXPECT_EQ (f.run ({ "--help" }), 0);
-    EXPECT_TRUE (f.out.joinIntoString ("\n").contains ("qf_installer --install FORMATS"));
+    EXPECT_TRUE (f.out.joinIntoString ("\n").contains (installer + " --install FORMATS"));
     EXPECT_TRUE (f.err.isEmpty());
     EXPECT_EQ (snapshotTree (f.root.get()), before);
 }
@@ -136,7 +153,7 @@ TEST (UnattendedRun, InstallAllInstallsEveryFormatAndCreatesTheSettingsFileAsThe
     EXPECT_TRUE (f.err.isEmpty());
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        EXPECT_EQ (detectInstallState (f.defaultBundle (i), "Fernwick4", "4.2.0", i).state, InstallState::installed);
+        EXPECT_EQ (detectInstallState (f.defaultBundle (i), runTimeProductName(), ProductInfo::productVersion, i).state, InstallState::installed);
 
     EXPECT_EQ (f.setup.settingsFile.loadFileAsString(),
                SettingsText::createDefault (SettingsFile::getFolderPaths (f.setup.defaultFolders))->toString());
@@ -178,7 +195,7 @@ TEST (UnattendedRun, AFormatWithoutAFolderFailsAnInstallAndHasNothingToRemove)
 {
     RunFixture f;
     f.setup.settingsFile.getParentDirectory().createDirectory();
-    f.setup.settingsFile.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + f.folderPath (0) + "\"/>");
+    f.setup.settingsFile.replaceWithText ("<" + juce::String (SettingsText::rootTag) + " VST3_Path=\"" + f.folderPath (0) + "\"/>");
 
     EXPECT_EQ (f.run ({ "--install", "vst3,aax" }), 1);
     EXPECT_EQ (f.out, lines ({ "Installed VST3 in " + f.folderPath (0), "Could not install AAX: it has no destination folder" }));
@@ -206,16 +223,22 @@ TEST (UnattendedRun, ListPrintsEachFormatsStateVersionAndBundleAndWritesNothing)
 {
     RunFixture f;
     placeVst3 (f.defaultBundle (PluginFormat::VST3), "no version resource");
-    placePeFixture ("version_4_1_0_0.dll", f.defaultBundle (PluginFormat::AAX).getChildFile ("Contents/x64/Fernwick4.aaxplugin"));
+    placePeFixture ("version_4_1_0_0.dll", f.defaultBundle (PluginFormat::AAX).getChildFile (PluginFormat::getVersionFilePath (PluginFormat::AAX, runTimeProductName())));
     placeVst3 (InstallEngine::getStagingPath (f.defaultBundle (PluginFormat::CLAP)), "leftover");
     const auto before = snapshotTree (f.root.get());
 
     EXPECT_EQ (f.run ({ "--list" }), 0);
 
-    EXPECT_EQ (f.out,
-               lines ({ "VST3\tINSTALLED\t-\t" + f.defaultBundle (0).getFullPathName(),
-                        "CLAP\tNOT INSTALLED\t-\t" + f.defaultBundle (1).getFullPathName(),
-                        "AAX\tNEEDS UPDATE\t4.1.0.0\t" + f.defaultBundle (2).getFullPathName() }));
+    ASSERT_EQ (f.out.size(), 3);
+    EXPECT_EQ (f.out[0], "VST3\tINSTALLED\t-\t" + f.defaultBundle (0).getFullPathName());
+    EXPECT_EQ (f.out[1], "CLAP\tNOT INSTALLED\t-\t" + f.defaultBundle (1).getFullPathName());
+
+    // 4.1.0.0 is older than the demo product's own version; another product's may not be.
+    if (isDemoProduct())
+    {
+        EXPECT_EQ (f.out[2], "AAX\tNEEDS UPDATE\t4.1.0.0\t" + f.defaultBundle (2).getFullPathName());
+    }
+
     // No settings file written, no folder created, no recovery run.
     EXPECT_EQ (snapshotTree (f.root.get()), before);
 }
@@ -224,12 +247,13 @@ TEST (UnattendedRun, ListReadsTheSettingsFileAndTheRunsFolders)
 {
     RunFixture f;
     f.setup.settingsFile.getParentDirectory().createDirectory();
-    f.setup.settingsFile.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"" + f.root["file/vst3"].getFullPathName() + "\" CLAP_Path=\"\"/>");
+    f.setup.settingsFile.replaceWithText ("<" + juce::String (SettingsText::rootTag) + " VST3_Path=\"" + f.root["file/vst3"].getFullPathName() + "\" CLAP_Path=\"\"/>");
     ASSERT_EQ (f.run ({ "--install", "vst3", "--vst3-dir", "@ROOT@/elsewhere" }), 0);
 
     EXPECT_EQ (f.run ({ "--list", "--vst3-dir", "@ROOT@/elsewhere" }), 0);
     ASSERT_EQ (f.out.size(), 3);
-    EXPECT_EQ (f.out[0], "VST3\tINSTALLED\t4.2.0.0\t" + f.bundle (0, f.root["elsewhere"]).getFullPathName());
+    EXPECT_TRUE (f.out[0].startsWith ("VST3\tINSTALLED\t")) << f.out[0];
+    EXPECT_TRUE (f.out[0].endsWith ("\t" + f.bundle (0, f.root["elsewhere"]).getFullPathName())) << f.out[0];
     EXPECT_EQ (f.out[1], "CLAP\tNOT INSTALLED\t-\t-");
     EXPECT_EQ (f.out[2], "AAX\tNOT INSTALLED\t-\t-");
 
@@ -251,7 +275,7 @@ TEST (UnattendedRun, AnInstallFirstClearsWhatAKilledPassLeft)
     EXPECT_FALSE (InstallEngine::getStagingPath (vst3).exists());
     EXPECT_FALSE (vst3.exists());
     EXPECT_FALSE (InstallEngine::getAsidePath (aax).exists());
-    EXPECT_EQ (aax.getChildFile ("Contents/x86_64-win/Fernwick4.vst3").loadFileAsString(), "aside");
+    EXPECT_EQ (vst3File (aax).loadFileAsString(), "aside");
     EXPECT_TRUE (f.defaultBundle (PluginFormat::CLAP).existsAsFile());
 }
 
@@ -274,13 +298,159 @@ TEST (UnattendedRun, TheLogGetsTheCommandEachOutcomeAndTheExitCodeAndKeepsEarlie
     }
 
     EXPECT_EQ (texts,
-               lines ({ "command: qf_installer --install vst3 --log run.log",
+               lines ({ "command: " + installer + " --install vst3 --log run.log",
                         "Installed VST3 in " + f.folderPath (0),
                         "exit code: 0",
-                        "command: qf_installer --install vst3,aax --aax-dir " + f.root["a-file/aax"].getFullPathName() + " --log=run.log",
+                        "command: " + installer + " --install vst3,aax --aax-dir " + f.root["a-file/aax"].getFullPathName() + " --log=run.log",
                         "Installed VST3 in " + f.folderPath (0),
                         "Could not install AAX in " + f.root["a-file/aax"].getFullPathName() + ": the folder cannot be created",
                         "exit code: 1" }));
+}
+
+TEST (UnattendedRun, ASettingsFileThatCannotBeUsedGivesTheStandardFolderAndOneWarning)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String content; ///< "@CUSTOM@" stands for a folder of the test's own
+        const char* reason; ///< a part of the warning
+        bool wholeFileRefused; ///< else only VST3_Path is
+    };
+
+    const juce::String tag (SettingsText::rootTag);
+    const juce::String prefix = "<" + tag + " CLAP_Path=\"@CUSTOM@/clap\" VST3_Path=";
+    const Case cases[] = {
+        { "a raw ampersand", prefix + "\"@CUSTOM@/a&b\"/>", "cannot be used", true },
+        { "a Latin-1 byte", prefix + "\"@CUSTOM@/caf\xe9\"/>", "cannot be used", true },
+        { "a document type", "<!DOCTYPE x>" + prefix + "\"@CUSTOM@/vst3\"/>", "cannot be used", true },
+        { "cut short", prefix + "\"@CUSTOM@/vst3\"", "cannot be used", true },
+        { "a relative folder", prefix + "\"plugins/vst3\"/>", "VST3_Path 'plugins/vst3' is not an absolute path", false },
+        { "a folder from the home folder", prefix + "\"~/vst3\"/>", "VST3_Path '~/vst3' is not an absolute path", false },
+        { "a Windows folder", prefix + "\"C:\\Program Files\\Common Files\\VST3\"/>", "is not an absolute path", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RunFixture f;
+        const auto custom = f.root["custom"].getFullPathName();
+        f.setup.settingsFile.getParentDirectory().createDirectory();
+        const auto content = c.content.replace ("@CUSTOM@", custom);
+        f.setup.settingsFile.replaceWithData (content.toRawUTF8(), content.getNumBytesAsUTF8());
+        juce::MemoryBlock before;
+        f.setup.settingsFile.loadFileAsData (before);
+        const auto clapFolder = c.wholeFileRefused ? f.folderPath (1) : f.root["custom/clap"].getFullPathName();
+
+        EXPECT_EQ (f.run ({ "--install", "vst3,clap", "--log", "run.log" }), 0);
+
+        EXPECT_EQ (f.out, lines ({ "Installed VST3 in " + f.folderPath (0), "Installed CLAP in " + clapFolder }));
+        ASSERT_EQ (f.err.size(), 1) << f.err.joinIntoString ("\n");
+        EXPECT_TRUE (f.err[0].startsWith (installer + ": warning: ")) << f.err[0];
+        EXPECT_TRUE (f.err[0].contains (f.setup.settingsFile.getFullPathName())) << f.err[0];
+        EXPECT_TRUE (f.err[0].contains (c.reason)) << f.err[0];
+        EXPECT_TRUE (f.root["cwd/run.log"].loadFileAsString().contains (" " + f.err[0] + "\n"));
+        EXPECT_TRUE (f.defaultBundle (PluginFormat::VST3).isDirectory());
+        EXPECT_FALSE (f.root["cwd/plugins"].exists());
+
+        juce::MemoryBlock after;
+        f.setup.settingsFile.loadFileAsData (after);
+        EXPECT_TRUE (after == before);
+
+        // --list warns the same way and shows the folder in force.
+        EXPECT_EQ (f.run ({ "--list" }), 0);
+        ASSERT_EQ (f.out.size(), 3);
+        EXPECT_TRUE (f.out[0].endsWith ("\t" + f.defaultBundle (PluginFormat::VST3).getFullPathName())) << f.out[0];
+        ASSERT_EQ (f.err.size(), 1);
+        EXPECT_TRUE (f.err[0].startsWith (installer + ": warning: ")) << f.err[0];
+    }
+}
+
+TEST (UnattendedRun, ASettingsFileWhoseExistenceCannotBeCheckedIsNeverReplaced)
+{
+    RunFixture f;
+    // A link to itself: looking at it fails with a loop, not with "no such file".
+    f.setup.settingsFile.getParentDirectory().createDirectory();
+    const auto path = f.setup.settingsFile.getFullPathName();
+    ASSERT_EQ (symlink (path.toRawUTF8(), path.toRawUTF8()), 0);
+
+    EXPECT_EQ (f.run ({ "--install", "clap" }), 0);
+
+    EXPECT_TRUE (f.setup.settingsFile.isSymbolicLink());
+    EXPECT_EQ (f.setup.settingsFile.getLinkedTarget(), f.setup.settingsFile);
+    EXPECT_EQ (f.out, juce::StringArray ("Installed CLAP in " + f.folderPath (1)));
+    ASSERT_EQ (f.err.size(), 1);
+    EXPECT_TRUE (f.err[0].startsWith (installer + ": warning: ")) << f.err[0];
+}
+
+TEST (UnattendedRun, FolderValuesAreTakenAsGiven)
+{
+    RunFixture f;
+    const auto spaced = f.root["p/sp "];
+
+    EXPECT_EQ (f.run ({ "--install", "vst3", "--vst3-dir", "@ROOT@/p/sp " }), 0);
+
+    EXPECT_EQ (f.out, juce::StringArray ("Installed VST3 in " + spaced.getFullPathName()));
+    EXPECT_TRUE (f.bundle (PluginFormat::VST3, spaced).isDirectory());
+    EXPECT_FALSE (f.root["p/sp"].exists());
+}
+
+TEST (UnattendedRun, ListAndUninstallCreateNoFolders)
+{
+    for (const auto* action : { "--list", "--uninstall" })
+    {
+        SCOPED_TRACE (action);
+        RunFixture f;
+        f.setup.settingsFile.getParentDirectory().createDirectory();
+        f.setup.settingsFile.replaceWithText ("<" + juce::String (SettingsText::rootTag) + " VST3_Path=\"" + f.root["file/vst3"].getFullPathName()
+                                              + "\" CLAP_Path=\"" + f.root["file/clap"].getFullPathName() + "\"/>");
+        const auto before = snapshotTree (f.root.get());
+
+        EXPECT_EQ (f.run (juce::String (action) == "--list" ? juce::StringArray ("--list") : juce::StringArray ("--uninstall", "all")), 0);
+
+        EXPECT_EQ (snapshotTree (f.root.get()), before);
+    }
+}
+
+TEST (RunLog, RunsSharingOneLogKeepEveryLineWhole)
+{
+    // Each writer opens the log itself, as concurrent runs do; they start together.
+    constexpr int numWriters = 8;
+    constexpr int numLines = 60;
+    TemporaryFolder folder;
+    const auto logFile = folder["shared.log"];
+    std::atomic<bool> go { false };
+    std::vector<std::thread> writers;
+
+    for (int w = 0; w < numWriters; ++w)
+    {
+        writers.emplace_back ([&, w]
+                              {
+                                  RunLog log;
+                                  ASSERT_TRUE (log.open (logFile));
+
+                                  while (! go)
+                                      std::this_thread::yield();
+
+                                  for (int n = 0; n < numLines; ++n)
+                                      EXPECT_TRUE (log.write ("run " + juce::String (w) + " line " + juce::String (n) + " " + juce::String::repeatedString ("x", 40 + w))); });
+    }
+
+    go = true;
+
+    for (auto& writer : writers)
+        writer.join();
+
+    std::multiset<juce::String> found, expected;
+
+    for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString().trimEnd()))
+        found.insert (line.fromFirstOccurrenceOf (" ", false, false));
+
+    for (int w = 0; w < numWriters; ++w)
+        for (int n = 0; n < numLines; ++n)
+            expected.insert ("run " + juce::String (w) + " line " + juce::String (n) + " " + juce::String::repeatedString ("x", 40 + w));
+
+    EXPECT_EQ (found.size(), expected.size());
+    EXPECT_TRUE (found == expected);
 }
 
 TEST (RunLog, TimesAreLocalWithTheirOffset)

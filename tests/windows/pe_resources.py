@@ -113,6 +113,7 @@ def manifest(resources):
         if kind != 24:
             continue
         root = ElementTree.fromstring(data)
+        parents = {child: parent for parent in root.iter() for child in parent}
         for element in root.iter():
             tag = element.tag.split("}")[-1]
             if tag == "requestedExecutionLevel":
@@ -124,6 +125,13 @@ def manifest(resources):
                     keys = ("name", "version", "processorArchitecture", "language", "type")
                     attributes = ", ".join(f"{key} {identity.get(key)}" for key in keys)
                     lines.append(f"manifest {name}: depends on {attributes}")
+            elif tag in ("dpiAware", "dpiAwareness"):
+                # Windows reads these only in their own namespaces, so the namespace is part of the line.
+                namespace = element.tag[1:].split("}")[0] if element.tag.startswith("{") else "none"
+                parent = parents[element].tag.split("}")[-1]
+                lines.append(f"manifest {name}: {parent}/{tag} {(element.text or '').strip()} in {namespace}")
+            elif tag == "supportedOS":
+                lines.append(f"manifest {name}: supportedOS {element.get('Id')}")
     return lines
 
 

@@ -19,7 +19,14 @@
 #   - JUCE's PNG and JPEG paths end in the cross build's stand-ins, which
 #     decode and encode nothing, without crashing;
 #   - with high contrast on, the screen is painted in the second palette
-#     (kept as wine-high-contrast.png).
+#     (kept as wine-high-contrast.png);
+#   - with Wine's default managed windows under a window manager (openbox),
+#     every way of resizing ends with Windows and X agreeing on the client
+#     size, the client square and the INSTALL box on the screen: the grip to
+#     about 900 and 300, the frame's right and bottom edges, xdotool
+#     windowsize, a maximise (the screen centred, whole) and restore;
+#   - at 192 DPI on a 1920 x 1080 screen the window comes up whole on the
+#     screen, drawn at twice the pixels.
 #
 # Usage: test_wine.sh QF_INSTALLER_EXE LINUX_QF_INSTALLER OUTPUT_DIR [IMAGE_STANDINS_CHECK_EXE]
 #   IMAGE_STANDINS_CHECK_EXE defaults to qf_image_standins_check.exe at the top
@@ -78,9 +85,11 @@ export QF_HIGH_CONTRAST=0 # the product palette, until the high-contrast check
 DRIVE_C="$WINEPREFIX/drive_c"
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
 xvfb_pid=
+wm_pid=
 
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -d "$WINEPREFIX" ] && timeout 20 wineserver -k 2>/dev/null
     [ -d "$ROOT/user-prefix" ] && WINEPREFIX="$ROOT/user-prefix" timeout 20 wineserver -k 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -220,7 +229,7 @@ success_shown() {
 
 start_display() {
     local displayfd="$ROOT/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfd" >"$ROOT/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$displayfd" >"$ROOT/xvfb.log" 2>&1 &
     xvfb_pid=$!
     poll 15 grep -q '[0-9]' "$displayfd" || return 1
     export DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
@@ -626,6 +635,163 @@ if [ "$check_ok" -eq 1 ] && start_app wine "$WIN_EXE"; then
     quit_app
 fi
 export QF_HIGH_CONTRAST=0
+end_check
+
+#==============================================================================
+# 6. Wine's default managed windows, under a window manager that honours size
+# hints: every resize ends square and whole, with Windows and X agreeing.
+
+# managed_geometry: X's client window (XX, XY, XW, XH, from xwininfo, which
+# reads it where the window manager put it) and Windows's client size (WW, WH).
+managed_geometry() {
+    local info
+    info=$(xwininfo -id "$win" 2>/dev/null) || return 1
+    XX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    XY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    XW=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    XH=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+    local geometry
+    geometry=$(wine "$HELPER" find 2>/dev/null | tr -d '\r') || return 1
+    read -r WW WH _ _ <<<"$(tr 'x+' '  ' <<<"$geometry")"
+    # The screen: the largest square centred in the client.
+    SIDE=$((XW < XH ? XW : XH))
+    SX=$((XX + (XW - SIDE) / 2))
+    SY=$((XY + (XH - SIDE) / 2))
+    FRAME=($(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | tr -dc '0-9 ,' | tr ',' ' '))
+    [ "${#FRAME[@]}" -eq 4 ] || FRAME=(0 0 0 0)
+}
+
+# The INSTALL box's fill, in the screen's units, inside the display.
+install_on_screen() {
+    local x=$((SX + SIDE * 91 / 100)) y=$((SY + SIDE * 83 / 100)) got
+    [ $((SY + SIDE)) -le "$SCREEN_H" ] && [ $((SX + SIDE)) -le "$SCREEN_W" ] || return 1
+    take_shot
+    got=$("$CONVERT" "$shot" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1)
+    near "${got:-0 0 0}" "$(blend "$TEXT_MUTED" 0.5)" 6
+}
+
+# Windows and X agree, the client is square within a pixel, INSTALL shows.
+settled_whole() {
+    managed_geometry || return 1
+    last_geometry="X ${XW}x${XH}+${XX}+${XY}, Windows ${WW}x${WH}"
+    [ "$WW" = "$XW" ] && [ "$WH" = "$XH" ] && [ $((XW - XH)) -le 1 ] && [ $((XH - XW)) -le 1 ] && install_on_screen
+}
+
+# Agreed and whole, not necessarily square (maximised).
+agreed_whole() {
+    managed_geometry || return 1
+    last_geometry="X ${XW}x${XH}+${XX}+${XY}, Windows ${WW}x${WH}"
+    [ "$WW" = "$XW" ] && [ "$WH" = "$XH" ] && install_on_screen
+}
+
+# drag FROM_X FROM_Y DX DY: the left button held, moved in three steps.
+drag() {
+    local i
+    xdotool mousemove "$1" "$2" mousedown 1
+    for i in 1 2 3; do
+        xdotool mousemove $(($1 + $3 * i / 3)) $(($2 + $4 * i / 3))
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+
+# resize_case NAME ACTION...: runs the action, then waits for the window to settle.
+resize_case() {
+    local name=$1
+    shift
+    begin_check "managed window: $name ends square, whole and agreed"
+    if [ "$running" -ne 1 ] || ! managed_geometry; then
+        fail "the Windows build is not running"
+    else
+        "$@"
+        move_away_managed
+        if poll "$POLL_SECONDS" settled_whole; then
+            log "   $last_geometry"
+        else
+            fail "$last_geometry"
+        fi
+    fi
+    end_check
+}
+
+move_away_managed() { xdotool mousemove 5 $((SCREEN_H - 5)); }
+grip_to() { drag $((SX + SIDE - 3)) $((SY + SIDE - 3)) $(($1 - SIDE)) $(($1 - SIDE)); }
+right_edge_wider() { drag $((XX + XW + FRAME[1] - 1)) $((XY + XH / 2)) "$1" 0; }
+bottom_edge_taller() { drag $((XX + XW / 2)) $((XY + XH + FRAME[3] / 2)) 0 "$1"; }
+title_double_click() { xdotool mousemove $((XX + XW / 2)) $((XY - FRAME[2] / 2)) click --repeat 2 --delay 80 1; }
+maximise_and_restore() {
+    title_double_click
+    if poll "$POLL_SECONDS" maximised_whole; then
+        log "   maximised: $last_geometry"
+    else
+        fail "maximised: $last_geometry"
+    fi
+    title_double_click
+}
+maximised_whole() { agreed_whole && [ "$XW" -ge $((SCREEN_W - 10)) ]; }
+
+SCREEN_W=1280
+SCREEN_H=1024
+begin_check "a window manager that honours size hints, and Wine's default managed windows"
+timeout 20 wineserver -k 2>/dev/null
+openbox --sm-disable >"$ROOT/openbox.log" 2>&1 &
+wm_pid=$!
+poll 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
+wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >>"$ROOT/user-wineboot.log" 2>&1 ||
+    fail "could not give the prefix back its managed windows"
+end_check
+
+LOG_NAME=managed
+running=0
+begin_check "the Windows build shows its window under the window manager"
+start_app wine "$WIN_EXE" && running=1
+end_check
+
+# The grip first to 900, with the window near the top, so the corner stays on the screen.
+xdotool windowmove "$win" 100 40 2>/dev/null
+resize_case "the grip to about 900" grip_to 900
+resize_case "the grip to about 300" grip_to 300
+resize_case "the frame's right edge 150 wider" right_edge_wider 150
+resize_case "the frame's bottom edge 150 taller" bottom_edge_taller 150
+resize_case "xdotool windowsize 750 x 600" xdotool windowsize "$win" 750 600
+resize_case "a maximise, the screen whole, and a restore" maximise_and_restore
+[ "$running" -eq 1 ] && quit_app
+
+#==============================================================================
+# 7. 192 DPI on a 1920 x 1080 screen: the window fits, drawn at twice the pixels.
+
+begin_check "at 192 DPI on a 1920 x 1080 screen the whole window is on the screen, drawn at twice the pixels"
+timeout 20 wineserver -k 2>/dev/null
+kill "$wm_pid" 2>/dev/null
+wait "$wm_pid" 2>/dev/null
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=
+wm_pid=
+if ! start_display 1920x1080; then
+    fail "Xvfb did not start at 1920 x 1080"
+else
+    openbox --sm-disable >>"$ROOT/openbox.log" 2>&1 &
+    wm_pid=$!
+    poll 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
+    SCREEN_W=1920
+    SCREEN_H=1080
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >>"$ROOT/user-wineboot.log" 2>&1 ||
+        fail "could not set the prefix's LogPixels"
+    LOG_NAME=dpi
+    if [ "$check_ok" -eq 1 ] && start_app wine "$WIN_EXE"; then
+        if poll "$POLL_SECONDS" settled_whole; then
+            log "   $last_geometry, frame ${FRAME[*]}"
+            [ $((XY - FRAME[2])) -ge 0 ] && [ $((XY + XH + FRAME[3])) -le "$SCREEN_H" ] ||
+                fail "the frame leaves the screen: $last_geometry, frame ${FRAME[*]}"
+            # 96 DPI would give at most 600 pixels; twice the pixels means JUCE draws at scale 2.
+            [ "$XW" -gt 600 ] || fail "the window is ${XW} pixels wide: not drawn at 192 DPI"
+        else
+            fail "$last_geometry"
+        fi
+        quit_app
+    fi
+fi
 end_check
 
 finish

@@ -1,0 +1,335 @@
+#include "platform/DestinationFolder.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+DestinationFolder::Status statusOf (int error)
+{
+    if (error == EEXIST)
+        return DestinationFolder::Status::exists;
+
+    if (error == ENAMETOOLONG)
+        return DestinationFolder::Status::tooLong;
+
+    return DestinationFolder::Status::failed;
+}
+
+int openRetrying (int folder, const char* name, int flags, mode_t mode = 0)
+{
+    int fd;
+
+    do
+        fd = openat (folder, name, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+
+    return fd;
+}
+
+bool fsyncRetrying (int fd, bool folder)
+{
+    int result;
+
+    do
+        result = fsync (fd);
+    while (result != 0 && errno == EINTR);
+
+    // Some file systems cannot sync a folder (EINVAL, ENOTSUP): their renames need nothing more.
+    return result == 0 || (folder && (errno == EINVAL || errno == ENOTSUP));
+}
+} // namespace
+
+//==============================================================================
+NewFile::~NewFile() { close(); }
+
+bool NewFile::write (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    while (numBytes > 0 && ! failed)
+    {
+        const auto n = ::write ((int) handle, bytes, numBytes);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+        {
+            failed = true;
+            break;
+        }
+
+        bytes += n;
+        numBytes -= (size_t) n;
+        position += n;
+    }
+
+    return ! failed;
+}
+
+bool NewFile::setModificationTime (juce::Time time)
+{
+    const auto ms = time.toMilliseconds();
+    const timespec times[2] = { { 0, UTIME_OMIT }, { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000L } };
+    failed = failed || futimens ((int) handle, times) != 0;
+    return ! failed;
+}
+
+bool NewFile::close()
+{
+    if (handle >= 0)
+    {
+        failed = ::close ((int) handle) != 0 || failed;
+        handle = -1;
+    }
+
+    return ! failed;
+}
+
+//==============================================================================
+struct DestinationFolder::Handles
+{
+    int folder = -1;
+    int staging = -1; // the staging root, a folder or the file itself
+    bool stagingIsFolder = false;
+    mode_t stagingMode = 0; // what the root gets back when it is released
+    dev_t stagingDevice = 0;
+    ino_t stagingInode = 0;
+    juce::StringArray madeFolders;
+
+    ~Handles()
+    {
+        for (const int fd : { folder, staging })
+            if (fd >= 0)
+                ::close (fd);
+    }
+
+    // The root must be what this process just made: its own, of the kind it made.
+    bool adoptStaging (int fd, bool isFolder)
+    {
+        struct stat info;
+
+        if (fstat (fd, &info) != 0 || info.st_uid != geteuid() || S_ISDIR (info.st_mode) != isFolder
+            || (! isFolder && ! S_ISREG (info.st_mode)))
+        {
+            ::close (fd);
+            return false;
+        }
+
+        staging = fd;
+        stagingIsFolder = isFolder;
+        stagingMode = info.st_mode & 07777;
+        stagingDevice = info.st_dev;
+        stagingInode = info.st_ino;
+
+        // Private while it is filled: nobody else may look in, let alone add anything.
+        return fchmod (fd, S_IRWXU & stagingMode) == 0;
+    }
+};
+
+DestinationFolder::DestinationFolder (const juce::File& folder)
+    : handles (std::make_unique<Handles>())
+{
+    if (folder.getFullPathName().isNotEmpty())
+        handles->folder = openRetrying (AT_FDCWD, folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+}
+
+DestinationFolder::~DestinationFolder() = default;
+
+bool DestinationFolder::isOpen() const noexcept { return handles->folder >= 0; }
+
+DestinationFolder::Status DestinationFolder::createFolders (const juce::File& folder, juce::Array<juce::File>& created)
+{
+    if (folder.isDirectory())
+        return Status::ok;
+
+    if (isPathTooLong (folder.getFullPathName()))
+        return Status::tooLong;
+
+    const auto parent = folder.getParentDirectory();
+
+    if (parent != folder)
+        if (const auto status = createFolders (parent, created); status != Status::ok)
+            return status;
+
+    if (mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
+    {
+        created.add (folder);
+        return Status::ok;
+    }
+
+    return errno == EEXIST && folder.isDirectory() ? Status::ok : statusOf (errno);
+}
+
+bool DestinationFolder::isPathTooLong (const juce::String& fullPath)
+{
+    return fullPath.getNumBytesAsUTF8() >= PATH_MAX;
+}
+
+bool DestinationFolder::hasEntry (const juce::String& name) const
+{
+    struct stat info;
+    return fstatat (handles->folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool DestinationFolder::isOwnEntry (const juce::String& name) const
+{
+    struct stat info;
+    return fstatat (handles->folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == geteuid();
+}
+
+DestinationFolder::Status DestinationFolder::renameEntry (const juce::String& from, const juce::String& to) const
+{
+    if (renameat (handles->folder, from.toRawUTF8(), handles->folder, to.toRawUTF8()) == 0)
+        return Status::ok;
+
+    return statusOf (errno);
+}
+
+bool DestinationFolder::sync() const { return handles->folder >= 0 && fsyncRetrying (handles->folder, true); }
+
+DestinationFolder::Status DestinationFolder::createStagingFolder (const juce::String& name)
+{
+    if (handles->staging >= 0 || mkdirat (handles->folder, name.toRawUTF8(), 0777) != 0)
+        return statusOf (errno);
+
+    // O_NOFOLLOW: should another program have swapped in a link since, it is not entered.
+    const int fd = openRetrying (handles->folder, name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+
+    return fd >= 0 && handles->adoptStaging (fd, true) ? Status::ok : Status::exists;
+}
+
+DestinationFolder::Status DestinationFolder::createStagingFile (const juce::String& name, std::unique_ptr<NewFile>& file)
+{
+    if (handles->staging >= 0)
+        return Status::failed;
+
+    const int fd = openRetrying (handles->folder, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+
+    if (fd < 0)
+        return statusOf (errno);
+
+    const int kept = fcntl (fd, F_DUPFD_CLOEXEC, 0);
+    file.reset (new NewFile (fd));
+
+    return kept >= 0 && handles->adoptStaging (kept, false) ? Status::ok : Status::failed;
+}
+
+DestinationFolder::Status DestinationFolder::createFolder (const juce::String& relativePath)
+{
+    if (handles->staging < 0 || ! handles->stagingIsFolder)
+        return Status::failed;
+
+    juce::StringArray levels;
+    levels.addTokens (relativePath, "/", {});
+    juce::String path;
+
+    for (const auto& level : levels)
+    {
+        path += (path.isEmpty() ? "" : "/") + level;
+
+        if (handles->madeFolders.contains (path))
+            continue;
+
+        // Inside the private root only this process makes names, so each one is new.
+        if (mkdirat (handles->staging, path.toRawUTF8(), 0777) != 0)
+            return statusOf (errno);
+
+        handles->madeFolders.add (path);
+    }
+
+    return Status::ok;
+}
+
+DestinationFolder::Status DestinationFolder::createFile (const juce::String& relativePath, std::unique_ptr<NewFile>& file)
+{
+    if (handles->staging < 0 || ! handles->stagingIsFolder)
+        return Status::failed;
+
+    const int fd = openRetrying (handles->staging, relativePath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+
+    if (fd < 0)
+        return statusOf (errno);
+
+    file.reset (new NewFile (fd));
+    return Status::ok;
+}
+
+// Two rounds over the files where the system can start write-back without waiting
+// (sync_file_range): every file's writing starts at once, then fsync waits for each,
+// so the waits overlap instead of adding up. Groups stay well below the limit of
+// open descriptors.
+bool DestinationFolder::syncStaged (const juce::StringArray& files, const juce::StringArray& folders)
+{
+    if (handles->staging < 0)
+        return false;
+
+    const auto openStaged = [this] (const juce::String& relative, int flags)
+    {
+        return relative.isEmpty() ? fcntl (handles->staging, F_DUPFD_CLOEXEC, 0)
+                                  : openRetrying (handles->staging, relative.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | flags);
+    };
+
+    constexpr int groupSize = 128;
+    bool ok = true;
+
+    for (int start = 0; start < files.size(); start += groupSize)
+    {
+        std::vector<int> fds;
+
+        for (int i = start; i < juce::jmin (files.size(), start + groupSize); ++i)
+        {
+            const int fd = openStaged (files[i], 0);
+            ok = fd >= 0 && ok;
+
+            if (fd >= 0)
+            {
+#ifdef SYNC_FILE_RANGE_WRITE
+                sync_file_range (fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+                fds.push_back (fd);
+            }
+        }
+
+        for (const int fd : fds)
+        {
+            ok = fsyncRetrying (fd, false) && ok;
+            ::close (fd);
+        }
+    }
+
+    for (const auto& folder : folders)
+    {
+        const int fd = openStaged (folder, O_DIRECTORY);
+        ok = fd >= 0 && fsyncRetrying (fd, true) && ok;
+
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    return ok;
+}
+
+bool DestinationFolder::releaseStaging()
+{
+    if (handles->staging < 0)
+        return false;
+
+    const bool restored = fchmod (handles->staging, handles->stagingMode) == 0;
+    ::close (handles->staging);
+    handles->staging = -1;
+    return restored;
+}
+
+bool DestinationFolder::holdsStagedRoot (const juce::String& name) const
+{
+    struct stat info;
+    return fstatat (handles->folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == handles->stagingDevice
+           && info.st_ino == handles->stagingInode;
+}

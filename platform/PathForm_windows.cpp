@@ -1,0 +1,6 @@
+#include "platform/PathForm.h"
+
+PathForm getPathForm (const juce::String& path)
+{
+    return getWindowsPathForm (path);
+}

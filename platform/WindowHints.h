@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Tells the window manager what the window's client area may be: at least
+    minimumSide square, and square where the system carries an aspect. JUCE
+    rewrites the hints whenever it moves or sizes the window, so call this again
+    after each such change. Does nothing where the system has no such hints or
+    the framework already gives them.
+*/
+void giveSquareClientHints (juce::ComponentPeer& peer, int minimumSide, int maximumSide);
