@@ -73,6 +73,12 @@ void qf_installerApplication::anotherInstanceStarted (const juce::String&)
 
 void qf_installerApplication::systemRequestedQuit()
 {
+    // During a pass the window closes once the bundle under way is whole.
+    if (mainWindow != nullptr)
+        if (auto* screen = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()))
+            if (screen->deferQuitUntilPassEnds())
+                return;
+
     quit();
 }
 
@@ -89,6 +95,10 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
     setWantsKeyboardFocus (false);
     setResizable (true, true);
     setConstrainer (&clientConstrainer);
+
+    // Named, so that a screen reader that reaches the corner can say what it is.
+    if (resizableCorner != nullptr)
+        resizableCorner->setTitle ("Resize the window");
 
     resizeCorner = std::make_unique<ResizeCorner> (this, getConstrainer());
     resizeCorner->setTitle ("Resize the window"); // what a screen reader that reaches it says
@@ -129,7 +139,7 @@ void qf_installerApplication::MainWindow::resized()
         lastSquareBounds = getBounds();
         stopTimer();
     }
-    else if (! clientConstrainer.isResizing() && ! isFullScreen() && ! isMinimised())
+    else if (! clientConstrainer.isResizing() && ! sizeIsHeld())
     {
         pointerAtLastLook = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
         startTimer (settleDelayMs);
@@ -156,14 +166,30 @@ void qf_installerApplication::MainWindow::timerCallback()
 
     stopTimer();
 
-    if (clientIsSettled() || isFullScreen() || isMinimised())
+    if (clientIsSettled() || sizeIsHeld())
         return;
 
     const auto from = getBounds();
-    const auto against = from == settledFrom ? settledAgainst : lastSquareBounds;
+    const auto handedBack = from == settledFrom;
+
+    // Handed back twice: the window manager refuses the square (a tiling
+    // layout). The centred screen stays, and nothing asks again.
+    if (handedBack && ++settlesHandedBack > 1)
+        return;
+
+    if (! handedBack)
+        settlesHandedBack = 0;
+
+    const auto against = handedBack ? settledAgainst : lastSquareBounds;
     settledFrom = from;
     settledAgainst = against;
     setBounds (clientConstrainer.settledClientBounds (from, against));
+}
+
+bool qf_installerApplication::MainWindow::sizeIsHeld()
+{
+    auto* peer = getPeer();
+    return peer == nullptr || windowSizeIsHeld (*peer);
 }
 
 juce::BorderSize<int> qf_installerApplication::MainWindow::getContentComponentBorder()

@@ -53,6 +53,7 @@ public:
 
         void timerCallback() override;
         bool clientIsSettled() const;
+        bool sizeIsHeld();
 
         // The frame is the peer's at the moment asked: it changes with the
         // display's scale and, on X11, arrives only once the window manager
@@ -74,6 +75,7 @@ public:
         // back once the drag ends; that settles again the same way, not against
         // the square the settle itself asked for.
         juce::Rectangle<int> settledFrom, settledAgainst;
+        int settlesHandedBack = 0;
 
         // Where the pointer was at the last look: a moving pointer may be
         // dragging a frame the program cannot see held.

@@ -15,7 +15,8 @@
 //            --installer-probe FILE --bare-probe FILE [--runs N] [--startup-runs N]
 //            [--installer FILE --peak-rss FILE --durable-floor FILE --embedded-archives DIR]
 //            [--font-folders DIR,DIR,...]   (start-up with each as JUCE_FONT_PATH)
-//            [--only pass,memory,version,paint,startup,whole]
+//            [--pass-probe FILE]   (the longest message-loop wait during a pass, under DISPLAY)
+//            [--only pass,memory,version,paint,startup,whole,alive]
 //   qf_bench --memory-child DIR      (the child process of the memory measurement)
 //   qf_bench --profile-pass DIR N    (N engine passes alone, to run under perf or callgrind)
 
@@ -92,6 +93,56 @@ void addWholeProcessRows (Table& table, const juce::StringArray& args, int runs,
     }
 }
 
+// The window during a pass: qf_pass_probe installs every format into a private
+// home and reports the longest gap between its 10 ms timer's callbacks.
+void addAliveRows (Table& table, const juce::StringArray& args, int runs, juce::StringArray& errors)
+{
+    const juce::File probe (getOption (args, "--pass-probe"));
+    const char* const names[] = { "HOME", "XDG_CONFIG_HOME", "TMPDIR" };
+    std::vector<juce::String> saved;
+    double longest = 0.0;
+    int callbacks = 0;
+
+    for (const auto* name : names)
+        saved.push_back (juce::SystemStats::getEnvironmentVariable (name, {}));
+
+    const auto restore = [&]
+    {
+        for (size_t i = 0; i < saved.size(); ++i)
+            setenv (names[i], saved[i].toRawUTF8(), 1);
+    };
+
+    for (int run = 0; run < runs; ++run)
+    {
+        const BenchTiming::ScratchFolder scratch ("qf_alive");
+
+        for (const auto* name : names)
+        {
+            const auto folder = scratch.get().getChildFile (name);
+            folder.createDirectory();
+            setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        const auto child = BenchTiming::runChild ({ probe.getFullPathName().toStdString() });
+        restore();
+        const auto fields = juce::StringArray::fromTokens (juce::String (child.output).trim(), " ", {});
+
+        if (child.exitCode != 0 || fields.size() != 2)
+        {
+            errors.add ("qf_pass_probe exited with " + juce::String (child.exitCode));
+            return;
+        }
+
+        longest = juce::jmax (longest, fields[0].getDoubleValue());
+        callbacks += fields[1].getIntValue();
+    }
+
+    table.add ("Longest message-loop wait during a pass, worst of " + juce::String (runs) + " (" + juce::String (callbacks / runs) + " answers a pass)",
+               juce::String (longest, 1) + " ms",
+               juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa4 100 ms")),
+               longest <= 100.0 ? 1 : 0);
+}
+
 // Start-up with the user's fonts: the same installer with 0, 237 and 475 font
 // files under JUCE_FONT_PATH, each run beside the bare window under the same folder.
 void addFontRows (Table& table, const juce::StringArray& args, int runs, juce::StringArray& errors)
@@ -130,7 +181,7 @@ int runBenchmarks (const juce::StringArray& args)
     const auto archiveFolder = juce::File (getOption (args, "--archives"));
     const auto runs = juce::jmax (5, getOption (args, "--runs", "7").getIntValue());
     const auto startupRuns = juce::jmax (5, getOption (args, "--startup-runs", "11").getIntValue());
-    const auto only = juce::StringArray::fromTokens (getOption (args, "--only", "pass,memory,version,paint,startup,whole"), ",", {});
+    const auto only = juce::StringArray::fromTokens (getOption (args, "--only", "pass,memory,version,paint,startup,whole,alive"), ",", {});
     juce::StringArray errors;
     Table table;
 
@@ -250,6 +301,9 @@ int runBenchmarks (const juce::StringArray& args)
 
     if (only.contains ("whole"))
         addWholeProcessRows (table, args, runs, errors);
+
+    if (only.contains ("alive") && args.contains ("--pass-probe"))
+        addAliveRows (table, args, runs, errors);
 
     table.print();
 

@@ -140,6 +140,10 @@ MainComponent::~MainComponent()
             script.deleteFile();
     }
 
+    // A pass still running is finished first: its bundle is never left half swapped.
+    passWatcher = nullptr;
+    runningPass = nullptr;
+
     // Children first: the look-and-feel member goes last, after every component that uses it.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
@@ -255,14 +259,92 @@ juce::Button* MainComponent::findButton (const juce::String& name) const
 }
 
 //==============================================================================
+namespace
+{
+// Polls the running pass from the message thread: the pass itself never
+// touches a component.
+class PassWatcher : public juce::Timer
+{
+public:
+    explicit PassWatcher (std::function<void()> onTickToUse) : onTick (std::move (onTickToUse)) {}
+    void timerCallback() override { onTick(); }
+
+private:
+    std::function<void()> onTick;
+};
+} // namespace
+
 void MainComponent::installSelectedFormats()
 {
+    startPass();
+    waitForPass();
+}
+
+void MainComponent::waitForPass()
+{
+    if (runningPass != nullptr)
+        runningPass->waitUntilFinished();
+
+    finishPass();
+}
+
+void MainComponent::startPass()
+{
+    if (runningPass != nullptr || installDone)
+        return;
+
     std::array<juce::File, PluginFormat::count> bundles;
 
     for (int i = 0; i < PluginFormat::count; ++i)
         bundles[(size_t) i] = getBundleFile (i);
 
-    passResult = InstallEngine::runPass (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
+    // A thread of its own, so that the window keeps answering and draws the
+    // progress however large the archives; the controls wait for its end.
+    runningPass = std::make_unique<PassRunner> (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
+
+    for (auto& button : formatButtons)
+        button->setVisible (false);
+
+    selectAllButton->setVisible (false);
+    installButton->setVisible (false);
+
+    runningPass->start();
+    passWatcher = std::make_unique<PassWatcher> ([this]
+                                                 {
+                                                     if (runningPass != nullptr && runningPass->isFinished())
+                                                         finishPass();
+                                                     else
+                                                         repaint(); });
+    passWatcher->startTimerHz (30);
+    repaint();
+}
+
+bool MainComponent::deferQuitUntilPassEnds()
+{
+    if (runningPass == nullptr)
+        return false;
+
+    runningPass->requestStop();
+    quitWhenPassEnds = true;
+    return true;
+}
+
+void MainComponent::finishPass()
+{
+    if (runningPass == nullptr || ! runningPass->isFinished())
+        return;
+
+    passWatcher = nullptr;
+    passResult = runningPass->getResult();
+    selectedFormats = runningPass->getSelection();
+    runningPass = nullptr;
+
+    if (quitWhenPassEnds)
+    {
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
     installDone = true;
 
     for (auto& button : formatButtons)
@@ -281,6 +363,10 @@ void MainComponent::installSelectedFormats()
 //==============================================================================
 void MainComponent::buttonClicked (juce::Button* button)
 {
+    // The screen waits for the pass; a click then would act on a changing state.
+    if (runningPass != nullptr)
+        return;
+
     const auto name = button->getName();
 
     if (name == "EULA")
@@ -320,7 +406,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (name == "INSTALL")
     {
-        installSelectedFormats();
+        startPass();
     }
     else if (name == "SELECT_ALL")
     {

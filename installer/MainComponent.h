@@ -2,6 +2,7 @@
 
 #include "installer/core/Detection.h"
 #include "installer/core/InstallEngine.h"
+#include "installer/core/PassRunner.h"
 #include "installer/core/PluginFormat.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_eula.h"
@@ -67,9 +68,30 @@ public:
     DetectionResult detectInstallState (int formatIndex) const;
 
     /** Runs the install pass (or, in uninstall mode, the removal) over the
-        selected formats and switches the screen to its end state.
+        selected formats and switches the screen to its end state, returning
+        when the pass has ended.
     */
     void installSelectedFormats();
+
+    /** Starts the pass on its own thread, as INSTALL does: the screen shows its
+        progress and ignores the controls until it ends, then shows the end state.
+    */
+    void startPass();
+
+    /** Blocks until a running pass has ended, then shows its end state at once. */
+    void waitForPass();
+
+    /** True while a pass runs. */
+    bool isPassRunning() const noexcept { return runningPass != nullptr; }
+
+    /** The format the running pass is installing or removing; -1 when none. */
+    int getPassFormat() const noexcept { return runningPass != nullptr ? runningPass->getProgress().format.load() : -1; }
+
+    /** A request to close during a pass: the bundle under way is finished, no
+        other begun, and the application then quits. False when no pass runs
+        and the caller may quit at once.
+    */
+    bool deferQuitUntilPassEnds();
 
     /** The settings panel's callback: a new destination folder for a settings key. */
     void onPathChanged (const juce::String& settingsKey, const juce::String& folderPath);
@@ -126,6 +148,8 @@ private:
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
     void paintEndState (juce::Graphics&);
+    void paintPassProgress (juce::Graphics&);
+    void finishPass();
     void paintFormatRows (juce::Graphics&);
     void paintFocusRings (juce::Graphics&);
     void makeAccessible();
@@ -167,6 +191,9 @@ private:
     bool focusHelpShown = false;
     bool installDone = false;
     InstallEngine::PassResult passResult;
+    std::unique_ptr<PassRunner> runningPass;
+    std::unique_ptr<juce::Timer> passWatcher; ///< repaints the progress and notices the end
+    bool quitWhenPassEnds = false;
     std::array<bool, PluginFormat::count> selectedFormats {};
     SettingsFile::Folders formatFolders;
 

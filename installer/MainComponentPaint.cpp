@@ -111,6 +111,8 @@ void MainComponent::paint (juce::Graphics& g)
 
     if (installDone)
         paintEndState (g);
+    else if (runningPass != nullptr)
+        paintPassProgress (g);
     else
         paintFormatRows (g);
 
@@ -154,6 +156,42 @@ void MainComponent::paintEndState (juce::Graphics& g)
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));
     g.setColour (Palette::textMuted);
     g.drawText (failed ? passResult.describeFailure() : passResult.describeSuccess(), rect (4.0f * u, 32.0f * u, 92.0f * u, 6.0f * u), juce::Justification::centred, true);
+}
+
+// Where SUCCESS! will appear: which format the pass is on and how far, by bytes.
+void MainComponent::paintPassProgress (juce::Graphics& g)
+{
+    const auto u = unit;
+    const auto& progress = runningPass->getProgress();
+    const auto format = progress.format.load();
+    const auto done = progress.bytesDone.load();
+    const auto total = progress.bytesTotal.load();
+
+    g.setFont (juce::Font (lookAndFeel.regularTypeface).withHeight (8.0f * u));
+    g.setColour (Palette::textLight);
+    g.drawText (uninstallMode ? "REMOVING" : "INSTALLING", rect (4.0f * u, 28.0f * u, 92.0f * u, 38.0f * u), juce::Justification::centredBottom, true);
+
+    const auto megabytes = [] (juce::int64 bytes)
+    { return juce::String ((double) bytes / 1.0e6, 1); };
+    auto line = format >= 0 ? juce::String (PluginFormat::get (format).formatName) : juce::String();
+
+    if (format >= 0 && total > 0)
+        line << ": " << megabytes (done) << " of " << megabytes (total) << " MB";
+
+    g.setFont (g.getCurrentFont().withHeight (3.0f * u));
+    g.setColour (Palette::textMuted);
+    g.drawText (line, rect (4.0f * u, 32.0f * u, 92.0f * u, 6.0f * u), juce::Justification::centred, true);
+
+    // The bar: the format's bytes written so far.
+    const auto bar = rect (20.0f * u, 46.0f * u, 60.0f * u, 1.2f * u);
+    g.setColour (Palette::iconInk);
+    g.fillRoundedRectangle (bar, 0.6f * u);
+
+    if (total > 0)
+    {
+        g.setColour (Palette::accentGreen);
+        g.fillRoundedRectangle (bar.withWidth (bar.getWidth() * (float) juce::jlimit (0.0, 1.0, (double) done / (double) total)), 0.6f * u);
+    }
 }
 
 void MainComponent::paintFormatRows (juce::Graphics& g)

@@ -131,9 +131,9 @@ void panel_changelog::ChangelogContent::focusGained (FocusChangeType cause)
     if (cause == focusChangedByTabKey)
         HitTarget::setKeyboardInUse (true);
 
-    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-        if (auto* panel = viewport->getParentComponent())
-            HitTarget::repaintFocusRing (*panel, viewport->getBounds());
+    if (auto* scroller = findParentComponentOfClass<juce::Viewport>())
+        if (auto* panel = scroller->getParentComponent())
+            HitTarget::repaintFocusRing (*panel, scroller->getBounds());
 }
 
 void panel_changelog::ChangelogContent::focusLost (FocusChangeType)

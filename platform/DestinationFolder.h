@@ -108,8 +108,8 @@ public:
     */
     bool syncStaged (const juce::StringArray& files, const juce::StringArray& folders);
 
-    /** Gives the staging root the access rights a bundle in this folder has and
-        lets go of its handle; call it once its files are written and synced.
+    /** Gives the staging root the access rights a bundle in this folder has;
+        call it once its files are written and synced, before it is renamed.
     */
     bool releaseStaging();
 

@@ -316,15 +316,12 @@ bool DestinationFolder::syncStaged (const juce::StringArray& files, const juce::
     return ok;
 }
 
+// The handle stays open until this object goes: while it is open, the root's
+// identity cannot pass to a new entry, so holdsStagedRoot cannot be fooled by
+// another program that deleted the root and made something else.
 bool DestinationFolder::releaseStaging()
 {
-    if (handles->staging < 0)
-        return false;
-
-    const bool restored = fchmod (handles->staging, handles->stagingMode) == 0;
-    ::close (handles->staging);
-    handles->staging = -1;
-    return restored;
+    return handles->staging >= 0 && fchmod (handles->staging, handles->stagingMode) == 0;
 }
 
 bool DestinationFolder::holdsStagedRoot (const juce::String& name) const

@@ -9,3 +9,9 @@
     the framework already gives them.
 */
 void giveSquareClientHints (juce::ComponentPeer& peer, int minimumSide, int maximumSide);
+
+/** True while the system or the window manager holds the window at a size of
+    its own: maximised or full screen. A size asked for then would be refused,
+    or would take the window out of that state.
+*/
+bool windowSizeIsHeld (juce::ComponentPeer& peer);

@@ -33,3 +33,43 @@ void giveSquareClientHints (juce::ComponentPeer& peer, int minimumSide, int maxi
         x->xFree (hints);
     }
 }
+
+// JUCE knows only the full screen it asked for itself; a window manager's
+// maximise shows in _NET_WM_STATE.
+bool windowSizeIsHeld (juce::ComponentPeer& peer)
+{
+    if (peer.isFullScreen() || peer.isMinimised())
+        return true;
+
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+        return false;
+
+    auto* display = windowSystem->getDisplay();
+    using juce::XWindowSystemUtilities::Atoms;
+    const Atom held[] = { Atoms::getIfExists (display, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                          Atoms::getIfExists (display, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                          Atoms::getIfExists (display, "_NET_WM_STATE_FULLSCREEN") };
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    juce::XWindowSystemUtilities::GetXProperty state (display,
+                                                      (::Window) peer.getNativeHandle(),
+                                                      Atoms::getIfExists (display, "_NET_WM_STATE"),
+                                                      0,
+                                                      64,
+                                                      false,
+                                                      XA_ATOM);
+
+    if (! state.success || state.actualFormat != 32 || state.data == nullptr)
+        return false;
+
+    const auto* atoms = reinterpret_cast<const unsigned long*> (state.data);
+
+    for (unsigned long i = 0; i < state.numItems; ++i)
+        for (auto atom : held)
+            if (atom != None && atoms[i] == atom)
+                return true;
+
+    return false;
+}

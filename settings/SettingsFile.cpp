@@ -7,6 +7,7 @@
 #include "platform/DefaultFolders.h"
 #include "platform/Durability.h"
 #include "platform/FileKind.h"
+#include "platform/FolderSecurity.h"
 #include "platform/PathForm.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsText.h"
@@ -62,7 +63,13 @@ Reading readFile (const juce::File& file)
         return std::move (reading);
     };
 
+    // What another account could have planted or rewritten is not trusted: where
+    // the maker's folder or the file lets others write, its rights are replaced
+    // first, and when they cannot be, the file is treated as unreadable.
     juce::String error;
+
+    if (! FolderSecurity::repair (file.getParentDirectory(), file, error))
+        return refuse (error);
 
     // Only a regular file is opened: a named pipe in its place would block the
     // read (and the start-up with it) until some writer came along.
@@ -128,7 +135,7 @@ juce::StringArray getDefaultFolderPaths()
 bool write (const juce::XmlElement& element, const juce::File& file)
 {
     // Without the maker's folder every folder the user picks would be lost.
-    if (! file.getParentDirectory().createDirectory())
+    if (! FolderSecurity::createFolder (file.getParentDirectory()))
         return false;
 
     // The bytes XmlElement::writeTo (File) writes, replaced durably: the new file

@@ -7,7 +7,8 @@
 # (whole processes on both sides, the peers followed by sync -f), and beside
 # the C loop doing the same durable work. Then, for each generated product in
 # QF_BENCH_PRODUCTS (default: 3 x 150 MiB incompressible and compressible,
-# 5,000 small files a bundle), its build's cost and the same whole-process rows.
+# 5,000 small files a bundle), its build's cost and the same whole-process rows;
+# last, the idle CPU of the window, the Linux build beside the Windows build under Wine.
 # Usage: tools/bench.sh [--runs N] [--startup-runs N]   (extra arguments go to qf_bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,7 @@ bash "$root/tools/install-deps.sh" >"$work/deps.log" 2>&1 || { cat "$work/deps.l
 echo "Building the benchmarks in $build ..." >&2
 cmake -S "$root" -B "$build" -DQF_BUILD_BENCH=ON -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" 2>&1 \
     || { cat "$work/configure.log"; exit 1; }
-cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window qf_installer qf_peak_rss qf_durable_floor >"$work/build.log" 2>&1 \
+cmake --build "$build" -j"$(nproc)" --target qf_bench qf_startup_probe qf_bare_window qf_installer qf_peak_rss qf_durable_floor qf_pass_probe >"$work/build.log" 2>&1 \
     || { grep -E -A5 "error" "$work/build.log" | head -n 60; exit 1; }
 
 # The archives the installer embeds, when they have the shipping sizes;
@@ -81,6 +82,7 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
     --installer "$build/qf_installer_artefacts/Release/qf_installer" \
     --peak-rss "$build/bench/qf_peak_rss" \
     --durable-floor "$build/bench/qf_durable_floor" \
+    --pass-probe "$build/bench/qf_pass_probe" \
     --embedded-archives "$root/resources" \
     --font-folders "$(IFS=,; echo "${font_folders[*]}")" \
     "${bench_args[@]}"
@@ -96,9 +98,9 @@ for product in ${QF_BENCH_PRODUCTS-incompressible:150 compressible:150 small-fil
     echo >&2
     echo "Generating and building the $kind product ($amount) in $product_build ..." >&2
     /usr/bin/python3 "$root/bench/make_bench_files.py" --product "$folder" "$kind" "$amount"
-    cmake -S "$root" -B "$product_build" -DQF_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DQF_PRODUCT_DIR="$folder" >"$work/configure-$kind.log" 2>&1 \
+    cmake -S "$root" -B "$product_build" -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DQF_PRODUCT_DIR="$folder" >"$work/configure-$kind.log" 2>&1 \
         || { cat "$work/configure-$kind.log"; exit 1; }
-    cmake --build "$product_build" -j"$(nproc)" --target qf_installer >"$work/build-$kind.log" 2>&1 \
+    cmake --build "$product_build" -j"$(nproc)" --target qf_installer qf_pass_probe >"$work/build-$kind.log" 2>&1 \
         || { grep -E -A5 "error" "$work/build-$kind.log" | head -n 60; exit 1; }
     touch "$folder"/*.zip
     /usr/bin/time -f "%e %M" -o "$work/time-$kind" cmake --build "$product_build" -j"$(nproc)" --target qf_installer >"$work/rebuild-$kind.log" 2>&1
@@ -107,11 +109,21 @@ for product in ${QF_BENCH_PRODUCTS-incompressible:150 compressible:150 small-fil
     echo "Product: $kind ($amount), archives $(stat -c %s "$folder"/vst3.zip "$folder"/clap.zip "$folder"/aax.zip | paste -sd' ') bytes"
     echo "Rebuild after the archives changed: $seconds s, largest process $((peak_kb / 1024)) MiB (check, embedding, assembly, link; goal < 60 s, compiler < 1024 MiB)"
     echo
-    "$build/bench/qf_bench" --only whole \
+    DISPLAY=":$display" "$build/bench/qf_bench" --only whole,alive \
         --archives "$folder" \
+        --pass-probe "$product_build/bench/qf_pass_probe" \
         --installer "$product_build/qf_installer_artefacts/Release/qf_installer" \
         --peak-rss "$build/bench/qf_peak_rss" \
         --durable-floor "$build/bench/qf_durable_floor" \
         --embedded-archives "$folder" \
         "${bench_args[@]}" | tail -n +3
 done
+
+# Idle CPU: the Linux build beside the Windows build under Wine, on one X
+# server, when the Windows build is there (tools/build-windows.sh makes it).
+win_exe="$root/build-win/qf_installer_artefacts/Release/qf_installer.exe"
+if [ -f "$win_exe" ] && command -v wine >/dev/null; then
+    bash "$root/bench/idle_cpu.sh" "$build/qf_installer_artefacts/Release/qf_installer" "$win_exe"
+else
+    echo "| Idle CPU, Windows build under Wine | not measured: no build-win (tools/build-windows.sh) |"
+fi

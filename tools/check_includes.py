@@ -14,9 +14,11 @@ import re
 import sys
 import tempfile
 
-# (path prefix, rank): the longest matching prefix wins. Higher ranks may
-# include lower ones, never the other way round. The command line (2.5) runs
-# the pure logic without a window, and nothing but the application calls it.
+# (path prefix, rank): a prefix ending in "/" takes every file below that
+# folder, any other names one file pair (the path without its extensions);
+# the longest match wins. Higher ranks may include lower ones, never the
+# other way round. The command line (2.5) runs the pure logic without a
+# window, and nothing but the application calls it.
 RANKS = [
     ("platform/", 0),
     ("installer/core/", 1),
@@ -35,6 +37,11 @@ RANKS = [
     ("app/", 7),
 ]
 
+# Folders whose headers only the folders named may include, whatever their rank.
+ONLY_INCLUDED_BY = {
+    "installer/cli/": ("installer/cli/", "app/"),
+}
+
 # Headers made by the build, and the layer they stand for.
 GENERATED = {
     "BinaryArchives.h": "resources/BinaryArchives.h",
@@ -48,18 +55,76 @@ CORE_MODULES = {"juce_core"}
 CORE_RANKS = (1, 2, 2.5)
 
 SOURCE_FOLDERS = ["app", "theme", "installer", "settings", "panels", "platform", "resources"]
-SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".h.in", ".cpp.in")
+SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".mm", ".h.in", ".cpp.in")
 SKIPPED = ("platform/mingw/",)  # stand-ins for system headers, compiled into JUCE's modules only
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def without_extensions(path):
+    folder, name = os.path.split(path)
+    return os.path.join(folder, name.split(".")[0]).replace(os.sep, "/")
+
+
+def matches(path, prefix):
+    if prefix.endswith("/"):
+        return path.startswith(prefix)
+    return without_extensions(path) == prefix
+
+
 def rank_of(path):
     best = None
     for prefix, rank in RANKS:
-        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+        if matches(path, prefix) and (best is None or len(prefix) > len(best[0])):
             best = (prefix, rank)
     return None if best is None else best[1]
+
+
+def read_includes(root, path):
+    """(line number, "<" or '"', target) of each #include in the file."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            match = INCLUDE.match(line)
+            if match:
+                found.append((number, match.group(1), match.group(2)))
+    return found
+
+
+def resolve(root, target):
+    """The source-root path an include in quotes names, or None when it names none."""
+    if target in GENERATED:
+        return GENERATED[target]
+    if target.startswith("."):
+        return None
+    path = os.path.normpath(target).replace(os.sep, "/")
+    if path.startswith("../") or os.path.isabs(path):
+        return None
+    if os.path.exists(os.path.join(root, path)) or os.path.exists(os.path.join(root, path + ".in")):
+        return path
+    return None
+
+
+def modules_reached(root, path, cache):
+    """The JUCE modules a file includes itself or through the project headers it includes."""
+    if path in cache:
+        return cache[path]
+    cache[path] = {}  # an include cycle adds nothing
+    reached = {}
+    existing = path if os.path.exists(os.path.join(root, path)) else path + ".in"
+    if os.path.exists(os.path.join(root, existing)):
+        for _, kind, target in read_includes(root, existing):
+            if kind == "<":
+                module = target.split("/")[0]
+                if module.startswith("juce_"):
+                    reached.setdefault(module, path)
+                continue
+            header = resolve(root, target)
+            if header is not None:
+                for module, via in modules_reached(root, header, cache).items():
+                    reached.setdefault(module, via)
+    cache[path] = reached
+    return reached
 
 
 def source_files(root):
@@ -73,34 +138,35 @@ def source_files(root):
 
 def check(root):
     faults = []
+    module_cache = {}
     for path in source_files(root):
         own = rank_of(path)
         if own is None:
             faults.append(f"{path}: in no layer of the rank table")
             continue
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                match = INCLUDE.match(line)
-                if not match:
-                    continue
-                kind, target = match.groups()
-                where = f"{path}:{number}"
-                if kind == "<":
-                    module = target.split("/")[0]
-                    if module.startswith("juce_") and own in CORE_RANKS and module not in CORE_MODULES:
-                        faults.append(f"{where}: includes <{target}>, but this layer uses juce_core only")
-                    continue
-                if target in GENERATED:
-                    target = GENERATED[target]
-                elif target.startswith(".") or not os.path.exists(os.path.join(root, target)) \
-                        and not os.path.exists(os.path.join(root, target + ".in")):
-                    faults.append(f"{where}: includes \"{target}\", which is not a path from the source root")
-                    continue
-                theirs = rank_of(target)
-                if theirs is None:
-                    faults.append(f"{where}: includes \"{target}\", which is in no layer")
-                elif theirs > own:
-                    faults.append(f"{where}: includes \"{target}\" from a layer above its own ({theirs} > {own})")
+        for number, kind, target in read_includes(root, path):
+            where = f"{path}:{number}"
+            if kind == "<":
+                continue
+            header = resolve(root, target)
+            if header is None:
+                faults.append(f"{where}: includes \"{target}\", which is not a path from the source root")
+                continue
+            theirs = rank_of(header)
+            if theirs is None:
+                faults.append(f"{where}: includes \"{target}\", which is in no layer")
+            elif theirs > own:
+                faults.append(f"{where}: includes \"{target}\" from a layer above its own ({theirs} > {own})")
+            for folder, includers in ONLY_INCLUDED_BY.items():
+                if header.startswith(folder) and not path.startswith(includers):
+                    faults.append(f"{where}: includes \"{target}\", which only {', '.join(includers)} may include")
+        # Through the project's headers too: a platform header that pulls in the
+        # GUI module would bring it into the pure logic all the same.
+        if own in CORE_RANKS:
+            for module, via in sorted(modules_reached(root, path, module_cache).items()):
+                if module not in CORE_MODULES:
+                    through = "" if via == path else f" through \"{via}\""
+                    faults.append(f"{path}: reaches <{module}>{through}, but this layer uses juce_core only")
     return faults
 
 
@@ -116,6 +182,22 @@ def self_test():
         ("the GUI module behind a platform service", {"platform/A.cpp": "#include <juce_gui_basics/juce_gui_basics.h>\n"}, 0),
         ("the embedded data in the core", {"installer/core/A.cpp": '#include "BinaryData.h"\n'}, 1),
         ("the embedded data in the theme", {"theme/A.cpp": '#include "BinaryData.h"\n'}, 0),
+        ("the GUI module through a platform header",
+         {"installer/core/A.cpp": '#include "platform/B.h"\n', "platform/B.h": "#include <juce_gui_basics/juce_gui_basics.h>\n"}, 1),
+        ("juce_core through a platform header",
+         {"installer/core/A.cpp": '#include "platform/B.h"\n', "platform/B.h": "#include <juce_core/juce_core.h>\n"}, 0),
+        ("the screen through a path that climbs back",
+         {"installer/core/A.h": '#include "platform/../installer/Screen.h"\n', "installer/Screen.h": "", "platform/B.h": ""}, 1),
+        ("a path out of the source root", {"platform/A.cpp": '#include "platform/../../B.h"\n'}, 1),
+        ("the theme calling the command line",
+         {"theme/A.cpp": '#include "installer/cli/Run.h"\n', "installer/cli/Run.h": ""}, 1),
+        ("the application calling the command line",
+         {"app/A.cpp": '#include "installer/cli/Run.h"\n', "installer/cli/Run.h": ""}, 0),
+        ("a file whose name starts with a pure file's name",
+         {"panels/ChangelogParserExtra.cpp": '#include "theme/A.h"\n', "theme/A.h": ""}, 0),
+        ("a layer-2 file with the same name including the theme",
+         {"panels/ChangelogParser.cpp": '#include "theme/A.h"\n', "theme/A.h": ""}, 1),
+        ("an Objective-C++ file", {"platform/A.mm": '#include "installer/B.h"\n', "installer/B.h": ""}, 1),
     ]
     failed = 0
     for name, files, expected in cases:

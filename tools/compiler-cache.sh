@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # root comes from the sourcing script, which reads launcher
 # Sourced by tools/test.sh and tools/test-product.sh with $root set: the Linux
 # build and the second product's build share a compiler cache in the tree
 # (build-ccache), so that JUCE's modules, the same in both, compile once. The

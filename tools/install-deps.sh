@@ -30,6 +30,8 @@ rest=(
     xvfb xdotool imagemagick x11-utils strace
     # a small window manager that honours size hints, for the window tests under one
     openbox
+    # the window stage's rounds under load (tools/stress-window-tests.sh), the scripts' lint
+    stress-ng shellcheck
     clang-14 libclang-rt-14-dev llvm-14
     libexpat1-dev
     # resources and tools

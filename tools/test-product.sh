@@ -34,7 +34,7 @@ fail() {
 }
 finish() {
     echo "-- $skipped of the tests above skipped themselves (they pin the demo product's data)"
-    echo "product stage: $passed passed, $failed failed"
+    echo "product stage: $passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
     exit
 }

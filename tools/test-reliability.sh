@@ -39,7 +39,10 @@ echo "== Builds: sanitizers and fuzzers"
         cmake --build "$asan" -j"$jobs" --target unit_tests render_tests reliability_tests >>"$private/asan-build.log" 2>&1
 ) &
 asan_build=$!
-bash "$root/tests/fuzz/build_fuzzers.sh" "$fuzz" >"$private/fuzz-build.log" 2>&1
+cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQF_BUILD_TESTS=OFF -DQF_BUILD_FUZZERS=ON \
+    >"$private/fuzz-build.log" 2>&1 &&
+    cmake --build "$fuzz" -j"$jobs" --target qf_fuzzers >>"$private/fuzz-build.log" 2>&1
 fuzz_status=$?
 wait $asan_build
 asan_status=$?
@@ -86,7 +89,7 @@ if [ $fuzz_status -eq 0 ]; then
     for entry in "${targets[@]}"; do
         IFS=: read -r name corpus max_len <<<"$entry"
         mkdir -p "$fuzz/found-$name" "$fuzz/artifacts-$name"
-        "$fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
+        "$fuzz/tests/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
             -print_final_stats=1 -artifact_prefix="$fuzz/artifacts-$name/" \
             "$fuzz/found-$name" "$root/tests/fuzz/corpus/$corpus" >"$private/fuzz-$name.log" 2>&1 &
         pids+=($!)

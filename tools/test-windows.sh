@@ -69,6 +69,9 @@ run_part bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" 
 echo "-- its command line under Wine"
 run_part bash "$root/tests/windows/test_wine_cli.sh" "$win_exe" "$out/cli"
 
+echo "-- one lock per bundle, however its folder is spelt, under Wine"
+run_part bash "$root/tests/windows/test_wine_locks.sh" "$win_exe" "$out/locks"
+
 echo "-- a release: rebuilt into the same bytes, signed and verified"
 run_part bash "$root/tests/windows/test_release.sh" "$win_exe" "$linux_exe" "$out/release"
 

@@ -32,35 +32,53 @@ count_stage() {
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+# Each stage's time, printed at its end and again in a table at the close.
+times=()
+stage_started=$SECONDS
+stage_begin() {
+    echo "== $1"
+    stage_name=$1
+    stage_started=$SECONDS
+}
+stage_end() {
+    local took=$((SECONDS - stage_started))
+    echo "== $stage_name: $((took / 60)) min $((took % 60)) s"
+    times+=("$(printf '%-26s %3d min %2d s' "$stage_name" $((took / 60)) $((took % 60)))")
+}
+
 # The layers: every #include points to its own layer or below (and the check catches what it should).
-echo "== Include layers"
-for args in --self-test "$root"; do
-    if /usr/bin/python3 "$root/tools/check_includes.py" $args; then
+stage_begin "Include layers"
+for argument in --self-test "$root"; do
+    if /usr/bin/python3 "$root/tools/check_includes.py" "$argument"; then
         passed=$((passed + 1))
     else
         failed=$((failed + 1))
     fi
 done
+stage_end
 
 source "$root/tools/compiler-cache.sh"
-echo "== Linux build"
-# The tests are switched on by name: tools/run.sh leaves them out of the same folder.
+stage_begin "Linux build"
+# The tests are switched on by name (tools/run.sh builds without them, in build-run/).
 if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON "${launcher[@]}" >"$logs/configure.log" 2>&1; then
     cat "$logs/configure.log"
     failed=$((failed + 1))
+    stage_end
 elif ! cmake --build "$root/build" -j"$jobs" >"$logs/build.log" 2>&1; then
     grep -E -A5 "error" "$logs/build.log" | head -n 80
     failed=$((failed + 1))
+    stage_end
 else
     grep -E "warning:" "$logs/build.log" | sort -u
+    stage_end
     # The window tests run alone, one after another, so that a loaded machine
     # slows nothing they wait for.
     for phase in unit window; do
         if [ "$phase" = unit ]; then
-            echo "== Unit and render tests"
+            stage_begin "Unit and render tests"
             selection=(-E '^window\.' -j"$jobs")
         else
-            echo "== Window tests"
+            stage_begin "Window tests"
             selection=(-R '^window\.' -j1)
         fi
         ctest --test-dir "$root/build" --output-on-failure --timeout 900 "${selection[@]}" 2>&1 | tee "$logs/ctest-$phase.log"
@@ -74,16 +92,21 @@ else
         elif [ "$status" -ne 0 ]; then
             failed=$((failed + 1))
         fi
+        stage_end
     done
 fi
 
 for stage in test-product test-windows test-reliability; do
     script="$root/tools/$stage.sh"
     [ -f "$script" ] || continue
-    echo "== $stage"
+    stage_begin "$stage"
     bash "$script" 2>&1 | tee "$logs/$stage.log"
     count_stage "$logs/$stage.log" "${PIPESTATUS[0]}"
+    stage_end
 done
+
+echo "== Stage times"
+printf '%s\n' "${times[@]}"
 
 echo "all stages: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -109,9 +109,9 @@ namespace
         return otherwise;
     }
 
-    Failure writeEntry (const ZipCatalog& catalog, const ZipCatalog::Entry& entry, std::unique_ptr<NewFile> file)
+    Failure writeEntry (const ZipCatalog& catalog, const ZipCatalog::Entry& entry, std::unique_ptr<NewFile> file, PassProgress* progress)
     {
-        const auto extraction = catalog.extractEntry (entry, *file);
+        const auto extraction = catalog.extractEntry (entry, *file, progress != nullptr ? &progress->bytesDone : nullptr);
 
         if (extraction == ZipCatalog::Extraction::damaged)
             return Failure::damagedArchive;
@@ -123,7 +123,7 @@ namespace
         return Failure::none;
     }
 
-    Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, StagedTree& staged)
+    Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, StagedTree& staged, PassProgress* progress)
     {
         // Read where the bytes lie, with no copy: an archive of any size costs
         // little memory, the more so as the pages extracted are given back.
@@ -157,6 +157,17 @@ namespace
                 return Failure::pathTooLong;
         }
 
+        if (progress != nullptr)
+        {
+            juce::int64 total = 0;
+
+            for (const auto& entry : catalog.getEntries())
+                total += entry.uncompressedSize;
+
+            progress->bytesDone = 0;
+            progress->bytesTotal = total;
+        }
+
         const auto stagingName = staging.getFileName();
 
         if (rootIsFile)
@@ -167,7 +178,7 @@ namespace
                 return failure;
 
             staged.files.add ({});
-            return writeEntry (catalog, catalog.getEntries().front(), std::move (file));
+            return writeEntry (catalog, catalog.getEntries().front(), std::move (file), progress);
         }
 
         if (const auto failure = failureOf (folder.createStagingFolder (stagingName), Failure::writeFailed); failure != Failure::none)
@@ -211,7 +222,7 @@ namespace
 
             staged.files.add (relative);
 
-            if (const auto failure = writeEntry (catalog, entry, std::move (file)); failure != Failure::none)
+            if (const auto failure = writeEntry (catalog, entry, std::move (file), progress); failure != Failure::none)
                 return failure;
         }
 
@@ -244,13 +255,20 @@ namespace
         FileLock lock;
     };
 
-    /** Clears a leftover at one of the bundle's hidden names when it is this
-        account's own; what another account put there is left, and reported.
+    /** Clears what is at one of the bundle's hidden names; true when nothing is left there. */
+    bool clearLeftover (const DestinationFolder& folder, const juce::File& path)
+    {
+        const auto name = path.getFileName();
+        return ! folder.hasEntry (name) || (removePath (path) && ! folder.hasEntry (name));
+    }
+
+    /** The same for the staging name, which only this installer's own passes ever
+        make: what another account put there is left alone, and reported. (The aside
+        and removal names hold an old bundle, which anybody may have installed.)
     */
     bool clearOwnLeftover (const DestinationFolder& folder, const juce::File& path)
     {
-        const auto name = path.getFileName();
-        return ! folder.hasEntry (name) || (folder.isOwnEntry (name) && removePath (path) && ! folder.hasEntry (name));
+        return ! folder.hasEntry (path.getFileName()) || (folder.isOwnEntry (path.getFileName()) && clearLeftover (folder, path));
     }
 
     // A failed pass takes away the folders it made on the way to the destination.
@@ -262,7 +280,7 @@ namespace
     }
 } // namespace
 
-Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds)
+Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds, PassProgress* progress)
 {
     if (bundle.getFullPathName().isEmpty())
         return { Failure::noDestination };
@@ -307,7 +325,7 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
     // The whole tree is written and checked first, then made durable in one
     // batch: its files, then its folders. Only then does it go live.
     StagedTree staged;
-    auto failure = extractToStaging (archive, folder, staging, staged);
+    auto failure = extractToStaging (archive, folder, staging, staged, progress);
 
     if (failure == Failure::none && ! folder.syncStaged (staged.files, staged.folders))
         failure = Failure::writeFailed;
@@ -324,8 +342,8 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
 
     if (hadBundle)
     {
-        if (! clearOwnLeftover (folder, aside))
-            return fail (Failure::inTheWay, true);
+        if (! clearLeftover (folder, aside))
+            return fail (Failure::cannotReplace, true);
 
         if (folder.renameEntry (bundle.getFileName(), aside.getFileName()) != DestinationFolder::Status::ok)
             return fail (Failure::cannotReplace, true);
@@ -349,7 +367,7 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
     if (! folder.sync())
         return { Failure::writeFailed };
 
-    if (hadBundle && ! clearOwnLeftover (folder, aside))
+    if (hadBundle && ! clearLeftover (folder, aside))
         return { Failure::oldCopyRemains };
 
     return {};
@@ -376,8 +394,8 @@ Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds)
 
     const auto removal = getRemovalPath (bundle);
 
-    if (! clearOwnLeftover (folder, removal))
-        return { Failure::inTheWay };
+    if (! clearLeftover (folder, removal))
+        return { Failure::cannotRemove };
 
     // The bundle's name is gone for good before its files go, so a power cut
     // midway leaves a hidden half (cleared at the next start), never a broken bundle.
@@ -413,12 +431,12 @@ void recoverBundle (const juce::File& bundle)
         return;
 
     clearOwnLeftover (folder, staging);
-    clearOwnLeftover (folder, removal);
+    clearLeftover (folder, removal);
 
-    if (folder.hasEntry (aside.getFileName()) && folder.isOwnEntry (aside.getFileName()))
+    if (folder.hasEntry (aside.getFileName()))
     {
         if (folder.hasEntry (bundle.getFileName()))
-            clearOwnLeftover (folder, aside);
+            clearLeftover (folder, aside);
         else if (folder.renameEntry (aside.getFileName(), bundle.getFileName()) == DestinationFolder::Status::ok)
             folder.sync();
     }
@@ -457,7 +475,8 @@ juce::String PassResult::describeSuccess() const
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
-                    bool uninstall)
+                    bool uninstall,
+                    PassProgress* progress)
 {
     PassResult result;
     result.uninstall = uninstall;
@@ -467,13 +486,24 @@ PassResult runPass (std::array<bool, PluginFormat::count>& selected,
         if (! selected[(size_t) i])
             continue;
 
+        // Only between two bundles: the one under way is always finished whole.
+        if (progress != nullptr)
+        {
+            if (progress->stopRequested)
+                break;
+
+            progress->bytesDone = 0;
+            progress->bytesTotal = 0;
+            progress->format = i;
+        }
+
         const auto& bundle = bundles[(size_t) i];
         Outcome outcome;
         // A bundle that is not there is not reported as removed.
         const auto absent = uninstall && (bundle.getFullPathName().isEmpty() || ! pathExists (bundle));
 
         if (! uninstall)
-            outcome = installBundle (archives[(size_t) i], bundle);
+            outcome = installBundle (archives[(size_t) i], bundle, defaultLockWaitMilliseconds, progress);
         else if (bundle.getFullPathName().isNotEmpty())
             outcome = uninstallBundle (bundle);
 

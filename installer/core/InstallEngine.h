@@ -3,6 +3,7 @@
 #include "installer/core/PluginFormat.h"
 
 #include <array>
+#include <atomic>
 #include <juce_core/juce_core.h>
 
 /** Installs and removes bundles so that a bundle is always either whole or
@@ -15,8 +16,8 @@
     The destination folder may be one that other users can write in, so
     nothing there is trusted: the staging path is created new, never
     reused, and written through its own handle (see DestinationFolder); a
-    name is renamed, never copied; what another account left at one of the
-    hidden names is refused, not deleted.
+    name is renamed, never copied; what another account left at the staging
+    name is refused, not deleted.
 
     The staging and aside names begin with a dot and end in no plug-in
     extension, so no host scanning the folder ever loads them.
@@ -29,6 +30,17 @@ struct Archive
     const void* data = nullptr;
     size_t size = 0;
     bool mappedFromFile = false; ///< a read-only view of a file (the executable's data): pages read may be given back
+};
+
+/** How far a pass has come, and a request that it stop: written by the pass
+    and read by another thread (the screen's), or the other way round.
+*/
+struct PassProgress
+{
+    std::atomic<int> format { -1 }; ///< the format being installed or removed; -1 before the first
+    std::atomic<juce::int64> bytesDone { 0 }; ///< of its archive's files, as written
+    std::atomic<juce::int64> bytesTotal { 0 }; ///< its archive's files' size; 0 for a removal
+    std::atomic<bool> stopRequested { false }; ///< the format under way is finished, the next not begun
 };
 
 /** Why a format could not be installed or removed. */
@@ -44,7 +56,7 @@ enum class Failure
     oldCopyRemains, ///< the new bundle is in place, but the old one's copy beside it cannot be deleted
     busy, ///< another installer held the bundle's lock for the whole wait
     pathTooLong, ///< a name is too long for the file system, or a path for the platform
-    inTheWay, ///< something this installer did not make is at the staging, aside or removal name
+    inTheWay, ///< something this installer did not make is at the staging name
     lockNotAFile, ///< a folder, link, pipe or device is at the lock file's name
     lockUnavailable, ///< the lock file cannot be created or opened
 };
@@ -93,7 +105,7 @@ constexpr int defaultLockWaitMilliseconds = 5000;
         refused before anything is written. Success means the new bundle's
         files and its name are on disk and the old bundle is gone.
     */
-Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds);
+Outcome installBundle (const Archive& archive, const juce::File& bundle, int lockWaitMilliseconds = defaultLockWaitMilliseconds, PassProgress* progress = nullptr);
 
 /** Removes the bundle, read-only files included; succeeds when it is gone
         (also when there was none, which takes no lock and makes no lock file).
@@ -104,8 +116,8 @@ Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds = de
         removed, an aside copy is put back when the bundle is missing and
         deleted when the bundle is there, and a half-removed bundle is deleted.
         A bundle that another process is working on is left alone, and so is
-        what another account left at those names. Takes the bundle's lock only
-        when there is something to put right.
+        what another account left at the staging name. Takes the bundle's lock
+        only when there is something to put right.
     */
 void recoverBundle (const juce::File& bundle);
 
@@ -136,9 +148,13 @@ struct PassResult
         each. A selected format without a destination (an empty bundle path)
         fails an install; an uninstall counts it, like a bundle that is not
         there, as absent: nothing to remove.
+        With a progress record, the pass reports into it as it goes and ends
+        early, between two formats, when a stop is requested; the formats not
+        begun stay selected and appear in neither list of the result.
     */
 PassResult runPass (std::array<bool, PluginFormat::count>& selected,
                     const std::array<juce::File, PluginFormat::count>& bundles,
                     const std::array<Archive, PluginFormat::count>& archives,
-                    bool uninstall);
+                    bool uninstall,
+                    PassProgress* progress = nullptr);
 } // namespace InstallEngine

@@ -128,7 +128,7 @@ void ZipCatalog::releaseReadBytes (size_t upTo) const
 // Inflates the entry straight from the archive in memory into the target,
 // chunk by chunk, and checks the bytes against the sizes and CRC-32 of the
 // archive's directory, which JUCE's zip reader never checks.
-ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, juce::OutputStream& out) const
+ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, juce::OutputStream& out, std::atomic<juce::int64>* bytesWritten) const
 {
     size_t start = 0;
 
@@ -145,6 +145,10 @@ ZipCatalog::Extraction ZipCatalog::extractEntry (const Entry& entry, juce::Outpu
     {
         written += numBytes;
         crc = crc32 (crc, bytes, (uInt) numBytes);
+
+        if (bytesWritten != nullptr)
+            *bytesWritten += (juce::int64) numBytes;
+
         return written <= expectedSize && out.write (bytes, numBytes);
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <juce_core/juce_core.h>
 
 /** A zip archive in memory, read through its central directory: the entries
@@ -41,9 +42,10 @@ public:
     };
 
     /** Writes the entry's bytes to the stream (a new file, created by the caller)
-        and checks them against the entry's sizes and CRC-32.
+        and checks them against the entry's sizes and CRC-32. Each chunk
+        written is added to bytesWritten, where given, as it goes.
     */
-    Extraction extractEntry (const Entry& entry, juce::OutputStream& out) const;
+    Extraction extractEntry (const Entry& entry, juce::OutputStream& out, std::atomic<juce::int64>* bytesWritten = nullptr) const;
 
     /** Splits an entry name at backslashes and slashes into folder levels.
         Empty for a name that could leave the target folder or is not a

@@ -23,7 +23,14 @@ fail() {
 [ "${QF_SIGN_PASSWORD+set}" = set ] ||
     fail "QF_SIGN_PASSWORD is not set in the environment, so $pkcs12 cannot be opened"
 
-set -- sign -pkcs12 "$pkcs12" -readpass - -h sha256 -n "$description" -i "$url"
+# An empty password (a certificate exported without one) is no secret, and
+# osslsigncode reads none from an empty pipe.
+if [ -n "$QF_SIGN_PASSWORD" ]; then
+    set -- sign -pkcs12 "$pkcs12" -readpass -
+else
+    set -- sign -pkcs12 "$pkcs12" -pass ""
+fi
+set -- "$@" -h sha256 -n "$description" -i "$url"
 [ -n "$timestamp_url" ] && set -- "$@" -ts "$timestamp_url"
 
 rm -f "$signing"

@@ -12,7 +12,11 @@
 #   - a usage error exits 2 and leaves the disk as it was;
 #   - no run connects to an X server (checked with strace when present);
 #   - twenty runs at once on one --log keep every line of every run;
-#   - a standard output closed by the reader neither stops the run nor its log.
+#   - a standard output closed by the reader neither stops the run nor its log;
+#   - a settings file that cannot be used gives the standard folder and one
+#     warning line, on standard error and in the log, and stays as it was;
+#   - a settings file whose look fails with an I/O error (injected with
+#     strace, as a network home folder can give) is never replaced by the defaults;
 #   - with no arguments and no usable display, the window build says so in
 #     one line on standard error, exits 1 and writes nothing.
 #
@@ -190,8 +194,34 @@ closed_standard_output() {
         exit "${PIPESTATUS[0]}"
     )
     rc=$?
-    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/Fernwick4.clap" ] &&
+    [ "$rc" -eq 0 ] && [ -f "$W/home/.clap/$P.clap" ] &&
         grep -q " Installed AAX in $W/home/.aax$" "$W/run.log" && grep -q " exit code: 0$" "$W/run.log"
+}
+
+unusable_settings_file() {
+    fresh
+    mkdir -p "$(dirname "$SETTINGS")"
+    printf '<Tollvanderwick_Settings VST3_Path="%s/mine & yours"/>' "$W" >"$SETTINGS"
+    cp "$SETTINGS" "$W/settings.before"
+    qf - --install vst3 --log run.log
+    [ "$rc" -eq 0 ] && expect_out "Installed VST3 in $W/home/.vst3" &&
+        [ "$(wc -l <"$W/err")" -eq 1 ] && grep -q "^qf_installer: warning: the settings file '$SETTINGS' cannot be used" "$W/err" &&
+        grep -qF " $(cat "$W/err")" "$W/run.log" && cmp -s "$SETTINGS" "$W/settings.before" && [ ! -e "$W/mine & yours" ]
+}
+
+settings_file_look_fails() {
+    command -v strace >/dev/null || { echo "     (strace missing: not checked)" >&2; return 0; }
+    fresh
+    mkdir -p "$(dirname "$SETTINGS")"
+    printf '<Tollvanderwick_Settings VST3_Path="%s/mine/vst3" CLAP_Path="%s/mine/clap" AAX_Path="%s/mine/aax"/>' "$W" "$W" "$W" >"$SETTINGS"
+    cp "$SETTINGS" "$W/settings.before"
+    local looks=access,faccessat,faccessat2,stat,lstat,newfstatat,statx
+    (cd "$W" && env -u DISPLAY HOME="$W/home" XDG_CONFIG_HOME="$W/config" TMPDIR="$W/tmp" \
+        strace -f -qq -P "$SETTINGS" -e trace="$looks" -e inject="$looks":error=EIO -o "$W/strace.log" \
+        "$EXE" --install clap >"$W/out" 2>"$W/err")
+    rc=$?
+    [ "$rc" -eq 0 ] && grep -q "(INJECTED)" "$W/strace.log" && cmp -s "$SETTINGS" "$W/settings.before" &&
+        expect_out "Installed CLAP in $W/home/.clap" && grep -q "^qf_installer: warning: the settings file '$SETTINGS' cannot be used" "$W/err"
 }
 
 no_x_connection() {
@@ -232,6 +262,8 @@ check "a usage error exits 2 and changes nothing" usage_error_changes_nothing
 check "help and version" help_and_version
 check "twenty runs share one log" runs_share_one_log
 check "a closed standard output" closed_standard_output
+check "a settings file that cannot be used" unusable_settings_file
+check "a settings file that cannot be looked at is kept" settings_file_look_fails
 check "no connection to an X server" no_x_connection
 check "no window without a display: one line, exit 1, nothing written" no_window_without_display
 

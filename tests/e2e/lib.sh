@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the palette and the state are read by the scripts that source this file
 # Shared by the window tests: a private X server, a private home, the installer
 # started and driven with xdotool, screenshots read pixel by pixel.
 #
@@ -81,7 +83,8 @@ qf_begin() {
         [ $SECONDS -lt $deadline ] || qf_fail "Xvfb reported no display"
         sleep 0.05
     done
-    export DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
+    DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
+    export DISPLAY
 
     deadline=$((SECONDS + QF_POLL_SECONDS))
     until xdotool getmouselocation >/dev/null 2>&1; do
@@ -138,6 +141,9 @@ qf_fail() {
         {
             printf 'step %s: %s\n%s\n' "${QF_STEP_NUMBER:-0}" "${QF_STEP:-set-up}" "$*"
         } >"$QF_OUT/failure.txt"
+        # What every process was doing at the failure, before anything else runs:
+        # a hand-over that comes late shows here as a child still waiting.
+        ps -eo pid,ppid,stat,wchan:32,etimes,args --forest >"$QF_OUT/processes.txt" 2>&1
 
         local shot
         for shot in "${QF_STEP_SHOTS[@]}"; do
@@ -223,7 +229,7 @@ qf_app_painted() {
 
 # Reads the window's position and size: QF_WX, QF_WY, QF_WW, QF_WH.
 qf_update_geometry() {
-    local X= Y= WIDTH= HEIGHT= SCREEN= WINDOW= geometry
+    local X='' Y='' WIDTH='' HEIGHT='' SCREEN='' WINDOW='' geometry
     geometry=$(xdotool getwindowgeometry --shell "$QF_WIN" 2>/dev/null) || return 1
     eval "$geometry"
     [ -n "$WIDTH" ] || return 1

@@ -88,6 +88,8 @@ trap 'status=$?; kill "$WM_PID" 2>/dev/null; (exit $status); qf_cleanup' EXIT
 qf_wait_true "openbox runs" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 qf_app_start
 xdotool windowmove "$QF_WIN" 100 40
+moved_up() { read_client && [ "$CY" -le 80 ]; }
+qf_wait_true "the window is near the top" moved_up
 
 resize_case "the grip to about 900" grip_to 900
 resize_case "the grip to about 300" grip_to 300

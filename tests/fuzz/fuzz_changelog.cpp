@@ -1,7 +1,7 @@
 // libFuzzer target for the release-notes formatter: any text through parseChangelogText, then
 // every line through appendStyledText with the line's fonts, as the release-notes panel does.
 // The styled text must hold exactly the line's characters less the emphasis markers taken out.
-// build_fuzzers.sh next to this file builds it.
+// tools/test-reliability.sh builds it (QF_BUILD_FUZZERS) and runs it.
 
 #include "panels/ChangelogStyle.h"
 

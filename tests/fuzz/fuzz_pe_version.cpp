@@ -1,6 +1,6 @@
 // libFuzzer target for the PE version reader: any bytes must give either an empty text or
 // four decimal numbers joined by dots, without a crash or a read out of bounds.
-// run_fuzz_pe_version.sh next to this file builds and runs it.
+// tools/test-reliability.sh builds it (QF_BUILD_FUZZERS) and runs it.
 
 #include "platform/PeVersion.h"
 

@@ -4,7 +4,7 @@
 // badly nested must be refused; and every document the check passes must read with JUCE (a
 // hang is a libFuzzer timeout). A few well-formed forms are refused on purpose, because JUCE
 // reads them wrongly or not at all; they are recognised below and left out of the first rule.
-// build_fuzzers.sh next to this file builds it.
+// tools/test-reliability.sh builds it (QF_BUILD_FUZZERS) and runs it.
 
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsText.h"

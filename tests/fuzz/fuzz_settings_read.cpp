@@ -2,7 +2,7 @@
 // guards refuse must give nothing; one they accept goes to JUCE's parser, which must neither
 // crash nor nest deeper than the guards allow. Whatever is read must survive the settings
 // panel's save: the element written back is accepted again and keeps every root attribute.
-// build_fuzzers.sh next to this file builds it.
+// tools/test-reliability.sh builds it (QF_BUILD_FUZZERS) and runs it.
 
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsText.h"

@@ -11,11 +11,12 @@ extern char** environ;
 
 /** A reliability child (ReliabilityChild.cpp) started with the test's environment, its
     standard output read through a pipe, so a test can wait for a line and then kill it.
+    A launcher (a program and its arguments, e.g. strace) may run the child.
 */
 class ChildProcess
 {
 public:
-    explicit ChildProcess (const juce::StringArray& arguments)
+    explicit ChildProcess (const juce::StringArray& arguments, const juce::StringArray& launcher = {})
     {
         int fds[2];
 
@@ -27,7 +28,7 @@ public:
         posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose (&actions, fds[0]);
 
-        juce::StringArray all;
+        juce::StringArray all (launcher);
         all.add (QF_RELIABILITY_CHILD);
         all.addArray (arguments);
         std::vector<char*> argv;
@@ -73,6 +74,15 @@ public:
     }
 
     void killNow() const { kill (pid, SIGKILL); }
+
+    /** True once the process has ended; never waits. */
+    bool hasEnded()
+    {
+        if (! finished && waitpid (pid, &status, WNOHANG) == pid)
+            finished = true;
+
+        return finished;
+    }
 
     /** Waits for the end; reads what is left of the output. */
     int wait()

@@ -1,5 +1,5 @@
 // Faults in the install pass: a write limit reached inside an archive, a destination that
-// cannot be created, and the process killed at random moments. Afterwards every bundle is
+// cannot be created, a rename that fails, and the process killed at random moments. Afterwards every bundle is
 // exactly the old one or exactly the new one, never a mixture, and the outcome says so.
 
 #include "../TestSupport.h"
@@ -175,6 +175,83 @@ TEST (InstallFaults, ADestinationThatCannotBeCreatedFailsOnlyThatFormat)
         EXPECT_FALSE (InstallEngine::getStagingPath (screen.getBundleFile (PluginFormat::VST3)).exists());
         EXPECT_EQ (destinations.state (PluginFormat::CLAP), "new");
         EXPECT_EQ (destinations.state (PluginFormat::AAX), "new");
+    }
+}
+
+// The rename that takes the staged bundle live fails (EXDEV, as between two file systems,
+// injected by strace), and in one case the process is killed as soon as anything but the
+// old bundle shows under the bundle's name (its writes slowed down, so that a copy would
+// be caught halfway): the format fails, the old bundle is put back or stays aside for the
+// next start, and never is a half copy left under the bundle's name.
+TEST (InstallFaults, ARenameThatFailsKeepsTheOldBundleAndNeverBecomesACopy)
+{
+    const auto strace = juce::File ("/usr/bin/strace");
+
+    if (! strace.existsAsFile())
+        GTEST_SKIP() << "strace is missing: tools/install-deps.sh installs it";
+
+    struct Case
+    {
+        const char* name;
+        int format;
+        bool killOnAChangedBundle;
+    };
+
+    const Case cases[] = {
+        { "CLAP, the rename fails", PluginFormat::CLAP, false },
+        { "VST3, the rename fails", PluginFormat::VST3, false },
+        { "CLAP, the rename fails and the process is killed when the bundle's name changes", PluginFormat::CLAP, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Destinations destinations;
+        placeOldBundle (destinations.folder (c.format), c.format);
+        const auto bundle = destinations.bundle (c.format);
+        const auto oldBundle = snapshotTree (destinations.folder (c.format));
+        const auto oldSize = bundle.getSize();
+
+        // Only this format is selected, and nothing is left to recover: the pass's first
+        // rename moves the old bundle aside, its second brings the new one in.
+        juce::StringArray launcher { "/usr/bin/env", "ASAN_OPTIONS=" + juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":detect_leaks=0", strace.getFullPathName(), "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2,write", "-e", "inject=rename,renameat,renameat2:error=EXDEV:when=2" };
+
+        if (c.killOnAChangedBundle)
+            launcher.addArray ({ "-e", "inject=write:delay_enter=2000" });
+
+        {
+            ChildProcess screen ({ "screen-install" }, launcher);
+            ASSERT_TRUE (screen.waitForLine ("ready")) << screen.getOutput();
+
+            if (c.killOnAChangedBundle)
+            {
+                const auto pid = screen.getOutput().fromFirstOccurrenceOf ("pid ", false, false).getIntValue();
+
+                while (! screen.hasEnded())
+                {
+                    if (bundle.existsAsFile() && bundle.getSize() != oldSize)
+                    {
+                        kill (pid, SIGKILL);
+                        break;
+                    }
+
+                    juce::Thread::sleep (1);
+                }
+            }
+
+            screen.wait();
+            const bool killed = ! screen.getOutput().contains ("result ");
+
+            if (! killed)
+            {
+                EXPECT_TRUE (screen.getOutput().contains ("result Could not install " + juce::String (PluginFormat::get (c.format).formatName) + "\n"))
+                    << screen.getOutput();
+            }
+        }
+
+        // The next start puts right whatever is left.
+        InstallEngine::recoverBundle (bundle);
+        EXPECT_TRUE (snapshotTree (destinations.folder (c.format)) == oldBundle) << "the old bundle is not whole: " << destinations.state (c.format);
     }
 }
 

@@ -1,8 +1,9 @@
 // The processes the reliability tests start: each mode is one thing an installer process
 // does, run on its own so that a test can limit its writes, kill it or race it with others.
 //
-//   screen-install [file size limit]  start the screen as the app does (settings file,
-//                                     recovery, initial selection), print "ready", click
+//   screen-install [file size limit]  print "pid " and its process id, start the screen as
+//                                     the app does (settings file, recovery, initial
+//                                     selection), print "ready", click
 //                                     INSTALL, print "result " and the failure text or SUCCESS
 //   save-folder <file> <prefix> <n>   the settings panel's save of folders prefix/0 .. prefix/n-1
 //                                     in the VST3 row, one after another
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +39,8 @@ int screenInstall (int argc, char** argv)
             return 2;
     }
 
+    // A launcher (strace) may stand between the test and this process.
+    std::printf ("pid %d\n", (int) getpid());
     MainComponent screen;
     std::printf ("ready\n");
     std::fflush (stdout);

@@ -271,6 +271,7 @@ TEST_F (Keyboard, ShiftReturnOnInstallUninstallsAsShiftClickDoes)
     holdShift (true);
     EXPECT_TRUE (screen->isUninstallMode());
     press (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier);
+    screen->waitForPass();
 
     EXPECT_TRUE (screen->isInstallDone());
     EXPECT_FALSE (clap.exists());

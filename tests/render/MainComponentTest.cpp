@@ -2,10 +2,12 @@
 #include "../TestSupport.h"
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
+#include "platform/FileLock.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace TestSupport;
 
@@ -441,6 +443,7 @@ TEST (MainComponent, AfterAPassTheRowsGiveWayToTheSuccessOrFailureState)
     TestScreen screen;
     screen.buttonClicked (screen.findButton ("AAX"));
     screen.buttonClicked (screen.findButton ("INSTALL"));
+    screen.waitForPass();
 
     EXPECT_EQ (screen.getFailureText(), "Could not install AAX");
     EXPECT_FALSE (screen.isFormatSelected (PluginFormat::AAX));
@@ -462,4 +465,64 @@ TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFold
 
     const auto text = home.settingsFile().loadFileAsString();
     EXPECT_TRUE (text.contains ("VST3_Path=\"" + home.home.getChildFile (".vst3").getFullPathName() + "\"")) << text;
+}
+
+// A pass seen under way: another installer holds the CLAP bundle, so the pass
+// waits there with VST3 written. The screen says what it is doing where
+// SUCCESS! will stand, and its controls do nothing until the pass ends.
+TEST (MainComponent, DuringAPassTheScreenShowsItsProgressAndIgnoresItsControls)
+{
+    FreshHome home;
+    TestScreen screen;
+    std::optional<FileLock> otherInstaller;
+    otherInstaller.emplace (InstallEngine::getLockFile (screen.getBundleFile (PluginFormat::CLAP)), 0);
+    ASSERT_EQ (otherInstaller->getState(), FileLock::State::held);
+
+    screen.buttonClicked (screen.findButton ("SELECT_ALL"));
+    screen.buttonClicked (screen.findButton ("INSTALL"));
+    ASSERT_TRUE (screen.isPassRunning()) << "the click returns while the pass runs";
+
+    while (! screen.getBundleFile (PluginFormat::VST3).exists())
+        juce::Thread::yield();
+
+    const auto image = paintScreen (screen);
+    EXPECT_FALSE (screen.isInstallDone());
+    EXPECT_GT (countPixelsLike (image, { 24, 300, 552, 96 }, Palette::textLight), 200) << "INSTALLING";
+    EXPECT_GT (countPixelsLike (image, { 24, 192, 552, 36 }, Palette::textMuted), 20) << "the format under way";
+    EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[0].x, rowFillPoint[0].y), Palette::background)) << "the rows are gone";
+    EXPECT_FALSE (screen.findButton ("INSTALL")->isVisible());
+
+    screen.buttonClicked (screen.findButton ("EULA"));
+    EXPECT_EQ (screen.getEulaPanel(), nullptr) << "the controls wait for the pass";
+
+    otherInstaller.reset();
+    screen.waitForPass();
+    EXPECT_EQ (screen.getSuccessText(), "Installed VST3, CLAP, AAX");
+    EXPECT_GT (countPixelsLike (paintScreen (screen), { 96, 240, 408, 84 }, Palette::accentGreen), 500);
+}
+
+// Closing the window mid-pass: the close waits, the bundle under way (CLAP,
+// held up by another installer) is finished whole, and AAX is never begun.
+TEST (MainComponent, AClosedWindowFinishesTheBundleUnderWayAndBeginsNoOther)
+{
+    FreshHome home;
+    TestScreen screen;
+    EXPECT_FALSE (screen.deferQuitUntilPassEnds()) << "no pass: the window closes at once";
+
+    std::optional<FileLock> otherInstaller;
+    otherInstaller.emplace (InstallEngine::getLockFile (screen.getBundleFile (PluginFormat::CLAP)), 0);
+    screen.buttonClicked (screen.findButton ("SELECT_ALL"));
+    screen.buttonClicked (screen.findButton ("INSTALL"));
+
+    while (screen.getPassFormat() != PluginFormat::CLAP)
+        juce::Thread::yield();
+
+    EXPECT_TRUE (screen.deferQuitUntilPassEnds());
+    otherInstaller.reset();
+    screen.waitForPass();
+
+    EXPECT_FALSE (screen.isPassRunning());
+    EXPECT_TRUE (screen.getBundleFile (PluginFormat::CLAP).existsAsFile());
+    EXPECT_FALSE (InstallEngine::getStagingPath (screen.getBundleFile (PluginFormat::CLAP)).exists());
+    EXPECT_FALSE (screen.getBundleFile (PluginFormat::AAX).getParentDirectory().exists());
 }

@@ -430,7 +430,7 @@ TEST (InstallEngine, ALeftoverAtTheStagingNameIsClearedWhenOwnAndRefusedOtherwis
         {
             EXPECT_TRUE (outcome.succeeded());
             EXPECT_FALSE (staging.exists() || staging.isSymbolicLink());
-            EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+            EXPECT_TRUE (contentOf (bundle) == contentOf (bundleIn (reference.get(), c.format))) << "not the archive's bundle";
         }
     }
 }
@@ -463,6 +463,55 @@ TEST (InstallEngine, InstalledFilesKeepTheirEntriesModificationTimes)
     const auto zip = makeZip ({ { bundlePath (PluginFormat::CLAP), "binary" } });
     ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, clap));
     EXPECT_EQ (clap.getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
+}
+
+// Only the staging name is this installer's alone: an old bundle, wherever it waits,
+// may be another account's, and is replaced, removed or put back all the same.
+TEST (InstallEngine, AnotherAccountsOldBundleIsReplacedRemovedAndPutBack)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: the old bundle belongs to another account";
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File& bundle)> run;
+        bool asideFromAKilledPass;
+        const juce::StringArray expectedTree;
+    };
+
+    const Case cases[] = {
+        { "install over it", [] (const juce::File& b)
+          { return install (PluginFormat::VST3, b); },
+          false,
+          vst3Tree },
+        { "uninstall it", [] (const juce::File& b)
+          { return InstallEngine::uninstallBundle (b).succeeded(); },
+          false,
+          {} },
+        { "a start puts it back from aside", [] (const juce::File& b)
+          { InstallEngine::recoverBundle (b); return true; },
+          true,
+          { product + ".vst3/", product + ".vst3/Contents/", product + ".vst3/Contents/x86_64-win/", product + ".vst3/Contents/x86_64-win/" + product + ".vst3", product + ".vst3/old-only.txt" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder root;
+        placeOldVst3 (root.get());
+        const auto bundle = bundleIn (root.get(), PluginFormat::VST3);
+
+        if (c.asideFromAKilledPass)
+        {
+            ASSERT_TRUE (bundle.moveFileTo (InstallEngine::getAsidePath (bundle)));
+        }
+
+        ASSERT_EQ (std::system (("find '" + root.get().getFullPathName() + "' -mindepth 1 -exec chown -h 65534:65534 {} +").toRawUTF8()), 0);
+
+        EXPECT_TRUE (c.run (bundle));
+        EXPECT_EQ (listTree (root.get()), c.expectedTree);
+    }
 }
 
 //==============================================================================
@@ -553,8 +602,8 @@ TEST (InstallEngine, LinksAnotherAccountPlantsAtTheStagingNameAreNeverFollowed)
             if (outcome.succeeded())
             {
                 ++installed;
-                EXPECT_FALSE (bundle.isSymbolicLink());
-                EXPECT_EQ (contentOf (bundle), contentOf (bundleIn (reference.get(), c.format)));
+                EXPECT_FALSE (bundle.isSymbolicLink()) << "run " << run << " made the bundle a link to " << bundle.getLinkedTarget().getFullPathName();
+                EXPECT_TRUE (contentOf (bundle) == contentOf (bundleIn (reference.get(), c.format))) << "run " << run << ": not the archive's bundle";
             }
             else
             {
@@ -569,7 +618,7 @@ TEST (InstallEngine, LinksAnotherAccountPlantsAtTheStagingNameAreNeverFollowed)
         }
 
         std::cout << c.name << ": " << installed << " of " << runs << " installed" << std::endl;
-        EXPECT_EQ (snapshotTree (rootOnly), before);
+        EXPECT_TRUE (snapshotTree (rootOnly) == before) << "a file or folder outside the destination changed";
 
         if (! c.recreated)
         {

@@ -11,8 +11,9 @@
 #   - one byte flipped inside an embedded archive breaks the signature;
 #   - the signature stripped, the file is the unsigned build's, byte for byte;
 #   - the signed executable installs under Wine;
-#   - a wrong or missing password fails the signing step with osslsigncode's
-#     message and leaves no executable behind; the next build signs again.
+#   - a wrong or missing password, a certificate gone or a time-stamp server
+#     that does not answer fails the signing step with osslsigncode's message
+#     and leaves no executable behind; the next build signs again.
 # No time-stamp server is reachable here, so the signatures carry none.
 #
 # Usage: test_release.sh WINDOWS_EXE LINUX_EXE OUTPUT_DIR
@@ -83,6 +84,7 @@ copy_exe="$COPY/build-win/qf_installer_artefacts/Release/qf_installer.exe"
 second_checkout() {
     git clone -q --shared --no-checkout "$SOURCE_DIR" "$COPY" &&
         git -C "$COPY" reset -q "$(git -C "$SOURCE_DIR" rev-parse HEAD)" &&
+        mkdir -p "$SOURCE_DIR/build-ccache" &&
         (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard |
              grep -zv '^build-ccache$' | tar --null --ignore-failed-read -T - -cf -) |
         tar -C "$COPY" -xf - &&
@@ -90,7 +92,6 @@ second_checkout() {
 }
 
 windows_build_is_reproducible() {
-    mkdir -p "$SOURCE_DIR/build-ccache"
     bash "$COPY/tools/build-windows.sh" "$COPY/build-win" >"$ROOT/log" 2>&1 &&
         [ "$(grep -c "is unsigned" "$ROOT/log")" -eq 1 ] &&
         cmp "$WIN_EXE" "$copy_exe" >&2
@@ -117,7 +118,9 @@ make_certificate() {
             -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
             -keyout "$CERT/key.pem" -out "$CERT/cert.pem" 2>"$ROOT/log" &&
         PASSWORD=$PASSWORD openssl pkcs12 -export -inkey "$CERT/key.pem" -in "$CERT/cert.pem" \
-            -out "$CERT/signing.p12" -passout env:PASSWORD 2>>"$ROOT/log"
+            -out "$CERT/signing.p12" -passout env:PASSWORD 2>>"$ROOT/log" &&
+        openssl pkcs12 -export -inkey "$CERT/key.pem" -in "$CERT/cert.pem" \
+            -out "$CERT/no-password.p12" -passout pass: 2>>"$ROOT/log"
 }
 
 # build_signed PASSWORD: builds the second checkout signed with that password.
@@ -172,23 +175,33 @@ signed_installs_under_wine() {
 # The signing step alone, on a copy of the signed executable: each way of
 # failing deletes the executable and says why.
 signing_step_failures() {
-    local result=0 name password pkcs12 expected rc
-    while IFS='|' read -r name password pkcs12 expected; do
+    local result=0 name password pkcs12 timestamp_url expected rc
+    while IFS='|' read -r name password pkcs12 timestamp_url expected; do
         cp "$copy_exe" "$ROOT/step.exe"
         (if [ "$password" = "<unset>" ]; then unset QF_SIGN_PASSWORD; else export QF_SIGN_PASSWORD=${password/@PASSWORD@/$PASSWORD}; fi
          exec sh "$SOURCE_DIR/platform/windows/sign_executable.sh" "$SIGN" "${pkcs12/@CERT@/$CERT}" \
-             "Fernwick4 4.2.0" "https://www.example.com/products/fernwick4" "" "$ROOT/step.exe") >"$ROOT/log" 2>&1
+             "Fernwick4 4.2.0" "https://www.example.com/products/fernwick4" "$timestamp_url" "$ROOT/step.exe") >"$ROOT/log" 2>&1
         rc=$?
-        if [ "$rc" -eq 0 ] || [ -e "$ROOT/step.exe" ] || [ -e "$ROOT/step.exe.signing" ] || ! grep -q "$expected" "$ROOT/log"; then
+        if [ "$rc" -eq 0 ] || [ -e "$ROOT/step.exe" ] || [ -e "$ROOT/step.exe.signing" ] ||
+               ! grep -q "$expected" "$ROOT/log" || ! grep -q "step.exe removed" "$ROOT/log"; then
             echo "   $name: exit $rc, $(find "$ROOT" -maxdepth 1 -name 'step*' | wc -l) files left" >&2
             result=1
         fi
     done <<'EOF'
-no password in the environment|<unset>|@CERT@/signing.p12|QF_SIGN_PASSWORD is not set
-an empty password||@CERT@/signing.p12|signing with .* failed
-the certificate gone since configuring|@PASSWORD@|@CERT@/gone.p12|signing with .* failed
+no password in the environment|<unset>|@CERT@/signing.p12||QF_SIGN_PASSWORD is not set
+an empty password for a certificate that has one||@CERT@/signing.p12||Wrong password
+the certificate gone since configuring|@PASSWORD@|@CERT@/gone.p12||Failed to read PKCS#12 file
+a time-stamp server that does not answer|@PASSWORD@|@CERT@/signing.p12|http://127.0.0.1:9/|timestamping failed
 EOF
     return $result
+}
+
+# A certificate exported without a password signs with an empty one.
+empty_password_signs() {
+    cp "$copy_exe" "$ROOT/empty.exe" &&
+        QF_SIGN_PASSWORD="" sh "$SOURCE_DIR/platform/windows/sign_executable.sh" "$SIGN" "$CERT/no-password.p12" \
+            "Fernwick4 4.2.0" "https://www.example.com/products/fernwick4" "" "$ROOT/empty.exe" >"$ROOT/log" 2>&1 &&
+        "$SIGN" verify -CAfile "$CERT/cert.pem" -in "$ROOT/empty.exe" >"$ROOT/log" 2>&1
 }
 
 check "a second checkout of the same commit" second_checkout
@@ -202,6 +215,7 @@ if [ "$failed" -eq 0 ]; then
         check "without its signature the executable is the unsigned build" stripped_signature_gives_the_unsigned_build
         check "the signed executable installs under Wine" seconds signed_installs_under_wine
         check "the signing step's failures" signing_step_failures
+        check "a certificate without a password signs with an empty one" empty_password_signs
     else
         check "a throw-away code-signing certificate" false
     fi

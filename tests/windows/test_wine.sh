@@ -749,6 +749,8 @@ end_check
 
 # The grip first to 900, with the window near the top, so the corner stays on the screen.
 xdotool windowmove "$win" 100 40 2>/dev/null
+moved_up() { managed_geometry && [ "$XY" -le 80 ]; }
+poll "$POLL_SECONDS" moved_up || log "   the window stayed at $XX,$XY"
 resize_case "the grip to about 900" grip_to 900
 resize_case "the grip to about 300" grip_to 300
 resize_case "the frame's right edge 150 wider" right_edge_wider 150

@@ -9,7 +9,15 @@
 #   - a usage error exits 2 with its message on standard error, and a folder
 #     that cannot be created exits 1 with the others installed;
 #   - from a batch file, "start /wait" hands the exit code to %ERRORLEVEL%,
-#     as the deployment example in the README relies on.
+#     as the deployment example in the README relies on;
+#   - runs at once on one --log all get it and keep every line;
+#   - drive-relative and current-drive folders are usage errors, and so is a
+#     trailing backslash that made the closing quote swallow the next options;
+#   - the maker's folder is created with its own access list, and a folder and
+#     settings file that everyone may write are repaired, as read back with
+#     GetNamedSecurityInfoW (Wine maps access lists onto the Unix mode bits);
+#   - a drive-relative or relative folder in the settings file gives the
+#     standard folder and a warning line.
 #
 # Usage: test_wine_cli.sh QF_INSTALLER_EXE OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -67,6 +75,13 @@ qf() {
 
 # expect_out LINE...: standard output is exactly these lines, each ended by CR LF.
 expect_out() { diff <(printf '%s\r\n' "$@") "$ROOT/out" >&2; }
+
+ACL_HELPER="$ROOT/acl_helper.exe"
+MAKER_WIN='C:\ProgramData\Quillfen'
+SETTINGS_WIN="$MAKER_WIN\\TollvanderwickSettings.txt"
+
+# acl PATH: the owner and access list as SDDL, as Windows reports them.
+acl() { timeout 60 wine "$ACL_HELPER" show "$1" 2>>"$ROOT/err" | tr -d '\r'; }
 
 #==============================================================================
 prefix_boots() {
@@ -126,6 +141,76 @@ batch_start_wait() {
         grep -q " Removed CLAP from $(printf '%s' "$COMMON_WIN" | sed 's/\\/\\\\/g')\\\\CLAP$" "$DRIVE_C/deploy.log"
 }
 
+runs_share_one_log() {
+    local i pids=()
+    for i in 1 2 3 4 5; do
+        (timeout 120 wine "$WIN_EXE" --list --log 'C:\shared.log' >"$ROOT/out.$i" 2>&1; echo $? >"$ROOT/rc.$i") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] &&
+        [ "$(wc -l <"$DRIVE_C/shared.log")" -eq 25 ] &&
+        [ "$(grep -c ' exit code: 0' "$DRIVE_C/shared.log")" -eq 5 ]
+}
+
+drive_relative_folders() {
+    qf --install vst3 --vst3-dir 'C:drel'
+    [ "$rc" -eq 2 ] && grep -q "^qf_installer: --vst3-dir: 'C:drel' is relative to the current folder of drive C:" "$ROOT/err" || return 1
+    qf --install clap --clap-dir '\Plugins'
+    [ "$rc" -eq 2 ] && grep -q "^qf_installer: --clap-dir: '.Plugins' is relative to the current drive" "$ROOT/err" &&
+        [ ! -e "$DRIVE_C/Plugins" ] && [ ! -e "$DRIVE_C/drel" ]
+}
+
+swallowed_options() {
+    cp "$WIN_EXE" "$DRIVE_C/qf_installer.exe"
+    printf '%s\r\n' '@echo off' \
+        'start "" /wait C:\qf_installer.exe --install vst3 --vst3-dir "C:\My Plugins\VST3\" --log C:\swallow.log' \
+        'echo swallow=%ERRORLEVEL%' >"$DRIVE_C/swallow.bat"
+    timeout 120 wine cmd /c 'C:\swallow.bat' >"$ROOT/out" 2>"$ROOT/err"
+    tr -d '\r' <"$ROOT/out" | grep -qx "swallow=2" && [ ! -e "$DRIVE_C/My Plugins" ] && [ ! -e "$DRIVE_C/swallow.log" ]
+}
+
+# no_write_for_others SDDL: Everyone, Users and Authenticated Users get at most
+# read and execute. Wine keeps no access list of its own: it maps one to the
+# Unix mode bits and reports them back as SYSTEM, the owner and Everyone.
+no_write_for_others() { ! grep -oE '\([^()]*;;;(WD|BU|AU)\)' <<<"$1" | grep -vq ';0x1200a9;;;'; }
+
+maker_folder_is_admin_only() {
+    local folder
+    folder=$(acl "$MAKER_WIN")
+    echo "   folder: $folder" >&2
+    # Created with its own list, not with what ProgramData would hand down.
+    [[ $folder == *"D:"* ]] && [[ $folder != *";;;WD)"* ]] && no_write_for_others "$(acl "$SETTINGS_WIN")"
+}
+
+maker_folder_is_repaired() {
+    # What another account could do where Users may write: open both to everyone.
+    chmod 777 "$DRIVE_C/ProgramData/Quillfen" && chmod 666 "$DRIVE_C/ProgramData/Quillfen/TollvanderwickSettings.txt" || return 1
+    ! no_write_for_others "$(acl "$MAKER_WIN")" && ! no_write_for_others "$(acl "$SETTINGS_WIN")" || return 1
+    qf --list
+    local folder file
+    folder=$(acl "$MAKER_WIN")
+    file=$(acl "$SETTINGS_WIN")
+    echo "   folder: $folder" >&2
+    echo "   file:   $file" >&2
+    [ "$rc" -eq 0 ] && [ ! -s "$ROOT/err" ] && no_write_for_others "$folder" && no_write_for_others "$file"
+}
+
+relative_folder_in_settings() {
+    printf '<Tollvanderwick_Settings VST3_Path="C:Plugins\\VST3" CLAP_Path="Plugins\\CLAP"/>' \
+        >"$DRIVE_C/ProgramData/Quillfen/TollvanderwickSettings.txt"
+    # From the test's own folder: a relative folder taken as given would land there.
+    cd "$ROOT" || return 1
+    qf --install clap
+    cd - >/dev/null || return 1
+    [ "$rc" -eq 0 ] && expect_out "Installed CLAP in $COMMON_WIN\\CLAP" && [ ! -e "$ROOT/Plugins" ] &&
+        [ "$(grep -c "^qf_installer: warning: in the settings file '.*TollvanderwickSettings.txt', .*_Path '.*' is not an absolute path" "$ROOT/err")" -eq 2 ] &&
+        [ ! -e "$DRIVE_C/Plugins" ]
+}
+
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -municode -static -o "$ACL_HELPER" "$HERE/acl_helper.c" -ladvapi32 2>"$ROOT/acl_helper.log" ||
+    { cat "$ROOT/acl_helper.log" >&2; echo "0 passed, 1 failed"; exit 1; }
+
 check "the prefix boots" prefix_boots
 if [ "$failed" -eq 0 ]; then
     check "--list in a fresh prefix" list_in_a_fresh_prefix
@@ -134,6 +219,12 @@ if [ "$failed" -eq 0 ]; then
     check "a usage error exits 2" usage_error
     check "a folder that cannot be created exits 1" folder_cannot_be_created
     check "start /wait from a batch file returns the exit codes" batch_start_wait
+    check "runs at once share one log" runs_share_one_log
+    check "drive-relative and current-drive folders are refused" drive_relative_folders
+    check "a trailing backslash that swallowed options is refused" swallowed_options
+    check "the maker's folder is created for administrators only" maker_folder_is_admin_only
+    check "a maker's folder others may write is repaired" maker_folder_is_repaired
+    check "relative folders in the settings file give the standard ones" relative_folder_in_settings
 fi
 
 echo "$passed passed, $failed failed"
