@@ -3,8 +3,8 @@
 // JUCE's own chooser: given the component, it puts the native dialog over that
 // component's window where the system lets it (zenity and kdialog attach to the
 // active window). The framework's own dialog, used where no native one exists,
-// is given none: with one it would be drawn inside the panel, cut to its size,
-// rather than as a window of its own.
+// then opens inside the panel, where the panel's keys (Tab, Escape to its
+// Cancel) reach it.
 struct FolderDialog::Native
 {
     explicit Native (juce::Component& c) : owner (c) {}
@@ -24,8 +24,7 @@ void FolderDialog::open (const juce::String& title, const juce::File& startingFo
 {
     // Replacing the chooser destroys the previous one, and with it that
     // dialog's completion.
-    auto* parent = juce::FileChooser::isPlatformDialogAvailable() ? &native->owner : nullptr;
-    native->chooser = std::make_unique<juce::FileChooser> (title, startingFolder, juce::String(), true, false, parent);
+    native->chooser = std::make_unique<juce::FileChooser> (title, startingFolder, juce::String(), true, false, &native->owner);
 
     native->chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                                   [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
