@@ -101,6 +101,7 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
         resizableCorner->setTitle ("Resize the window");
 
     resizeCorner = std::make_unique<ResizeCorner> (this, getConstrainer());
+    resizeCorner->setTitle ("Resize the window"); // what a screen reader that reaches it says
     Component::addAndMakeVisible (*resizeCorner);
     resizeCorner->setAlwaysOnTop (true);
 

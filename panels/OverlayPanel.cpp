@@ -80,9 +80,20 @@ void OverlayPanel::takeFocusBack()
     grabKeyboardFocus();
 }
 
+bool OverlayPanel::isHostingModalDialog() const
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && isParentOf (modal);
+}
+
 bool OverlayPanel::keyPressed (const juce::KeyPress& key)
 {
     HitTarget::setKeyboardInUse (true);
+
+    // Escape in a dialog shown inside the panel (the framework's folder
+    // dialog) is that dialog's Cancel, which hears it after the panel.
+    if (key.isKeyCode (juce::KeyPress::escapeKey) && isHostingModalDialog())
+        return false;
 
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
@@ -95,7 +106,7 @@ bool OverlayPanel::keyPressed (const juce::KeyPress& key)
 
 bool OverlayPanel::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+    if (! key.isKeyCode (juce::KeyPress::escapeKey) || isHostingModalDialog())
         return false;
 
     HitTarget::setKeyboardInUse (true);

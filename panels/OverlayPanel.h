@@ -88,6 +88,7 @@ protected:
 
 private:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    bool isHostingModalDialog() const;
 
     juce::Component::SafePointer<juce::Component> focusOnClose, focusOnReturn;
 

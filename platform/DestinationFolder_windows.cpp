@@ -236,10 +236,23 @@ bool DestinationFolder::isOwnEntry (const juce::String& name) const
                       == ERROR_SUCCESS;
     CloseHandle (entry);
 
-    // What this process makes is owned by its token's default owner (an elevated
-    // token's is the administrators group).
-    const auto own = getTokenInformation (TokenOwner);
-    const bool same = read && own != nullptr && owner != nullptr && EqualSid (owner, reinterpret_cast<TOKEN_OWNER*> (own.get())->Owner) != 0;
+    // What this process makes is owned by its account or by its token's default
+    // owner (an elevated token's is the administrators group); what the system
+    // and administrators made is theirs to trust as well. A standard user's is not.
+    bool same = false;
+
+    if (read && owner != nullptr)
+    {
+        const auto user = getTokenInformation (TokenUser);
+        const auto own = getTokenInformation (TokenOwner);
+        BYTE administrators[SECURITY_MAX_SID_SIZE], system[SECURITY_MAX_SID_SIZE];
+        DWORD administratorsSize = sizeof (administrators), systemSize = sizeof (system);
+
+        same = (user != nullptr && EqualSid (owner, reinterpret_cast<TOKEN_USER*> (user.get())->User.Sid) != 0)
+               || (own != nullptr && EqualSid (owner, reinterpret_cast<TOKEN_OWNER*> (own.get())->Owner) != 0)
+               || (CreateWellKnownSid (WinBuiltinAdministratorsSid, nullptr, administrators, &administratorsSize) != 0 && EqualSid (owner, administrators) != 0)
+               || (CreateWellKnownSid (WinLocalSystemSid, nullptr, system, &systemSize) != 0 && EqualSid (owner, system) != 0);
+    }
 
     if (descriptor != nullptr)
         LocalFree (descriptor);

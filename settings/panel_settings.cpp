@@ -148,24 +148,19 @@ void panel_settings::chooseFolder (int row)
                                                                               : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto startingFolder = shown.isDirectory() ? shown : fallbackStart;
 
-    // Replacing the chooser destroys the previous one, and with it that dialog's
-    // completion: a superseded dialog never writes a folder.
-    folderChooser = std::make_unique<juce::FileChooser> ("Choose the " + juce::String (PluginFormat::get (row).formatName) + " install folder",
-                                                         startingFolder,
-                                                         juce::String(),
-                                                         true,
-                                                         false,
-                                                         this);
-
     // However the dialog ends, the focus comes back to the BROWSE that opened
     // it, also when the window is focused again only after the completion.
     auto& browse = *browseButtons[(size_t) row];
     setFocusOnReturn (browse);
 
-    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [this, row] (const juce::FileChooser& chooser)
-                                {
-        saveFolderSetting (row, chooser.getResult());
+    // Opening again abandons a dialog still open, and with it that dialog's
+    // completion: a superseded dialog never writes a folder.
+    folderDialog = std::make_unique<FolderDialog> (*this);
+    folderDialog->open ("Choose the " + juce::String (PluginFormat::get (row).formatName) + " install folder",
+                        startingFolder,
+                        [this, row] (const juce::File& chosen)
+                        {
+        saveFolderSetting (row, chosen);
         returnFocusAfterDialog (row);
     });
 }

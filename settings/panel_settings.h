@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/OverlayPanel.h"
+#include "platform/FolderDialog.h"
 
 /** The destination folder of each format: shown from the settings file,
     changed only through the native folder dialog, written back to the file
@@ -29,7 +30,7 @@ public:
     static bool isChosenFolder (const juce::File& result);
 
     juce::TextEditor& getPathEditor (int row) { return *pathEditors[(size_t) row]; }
-    juce::FileChooser* getFolderChooser() noexcept { return folderChooser.get(); }
+    FolderDialog* getFolderDialog() noexcept { return folderDialog.get(); }
 
     /** The text under the rows. */
     static juce::String getExplanationText();
@@ -45,7 +46,7 @@ private:
     PathCallback onPathChanged;
     std::vector<std::unique_ptr<juce::TextEditor>> pathEditors;
     std::vector<std::unique_ptr<HitTarget::Button>> browseButtons;
-    std::unique_ptr<juce::FileChooser> folderChooser;
+    std::unique_ptr<FolderDialog> folderDialog;
     std::unique_ptr<juce::TextButton> closeButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (panel_settings)

@@ -2,7 +2,8 @@
 # The Windows stage of the test command: cross-builds qf_installer.exe into
 # build-win (reusing it when present) and runs it under Wine on a private X
 # server (tests/windows/test_wine.sh), comparing its rendering with the Linux
-# build's, then its command line with no display (tests/windows/test_wine_cli.sh),
+# build's, then its folder dialog (tests/windows/test_wine_dialog.sh), then
+# its command line with no display (tests/windows/test_wine_cli.sh),
 # then builds a release again from a second checkout, signs and verifies it
 # (tests/windows/test_release.sh).
 #
@@ -65,6 +66,9 @@ run_part() {
 
 echo "-- running it under Wine"
 run_part bash "$root/tests/windows/test_wine.sh" "$win_exe" "$linux_exe" "$out" "$root/build-win/tests/windows/qf_image_standins_check.exe"
+
+echo "-- its folder dialog under Wine: owned by the window, over it, cancel keeps the settings"
+run_part bash "$root/tests/windows/test_wine_dialog.sh" "$win_exe" "$out/dialog"
 
 echo "-- its command line under Wine"
 run_part bash "$root/tests/windows/test_wine_cli.sh" "$win_exe" "$out/cli"

@@ -136,7 +136,7 @@ namespace
             const auto where = folder.isEmpty() ? juce::String() : (uninstall ? " from " : " in ") + folder;
 
             if (failure != InstallEngine::Failure::none)
-                reporter.line ((uninstall ? "Could not remove " : "Could not install ") + name + where + ": " + InstallEngine::describeFailure (failure));
+                reporter.line ((uninstall ? "Could not remove " : "Could not install ") + name + where + ": " + InstallEngine::describeFailure (failure, name));
             else if (! uninstall)
                 reporter.line ("Installed " + name + where);
             else if (! result.absentFormats.contains (i))

@@ -100,7 +100,8 @@ constexpr int defaultLockWaitMilliseconds = 5000;
         root entry onto it, checks every file's size and CRC-32 against the
         archive's directory, then swaps it in for the bundle. On any failure the
         staging path is removed and the old bundle is left exactly as it was.
-        The destination folder is created when missing. Every file gets its
+        The destination folder is created when missing, and taken away again
+        (with every folder made on the way) when the install fails. Every file gets its
         entry's modification time; an archive with two entries for one path is
         refused before anything is written. Success means the new bundle's
         files and its name are on disk and the old bundle is gone.

@@ -9,13 +9,12 @@ vst3="$HOME/.vst3"
 product=$(qf_product_constant productName | tr '_' ' ')
 bundle="$vst3/$product.vst3"
 
-# Everything the installer could have written: the home and configuration
-# folders. A pass that tried takes its bundle's lock, and the lock file stays
-# behind as a name only; it, and the folder times its creation moves, are left
-# out (every folder's content is listed anyway).
+# Everything the installer could have written: the home and configuration folders.
+# A pass takes its bundle's lock, and may make the lock file (only a name) in the
+# maker's folder: neither it nor the folder's time counts as a change.
 disk_manifest() {
-    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -name 'install-*.lock' -prune \
-        -o -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' | sort)
+    (cd "$QF_ROOT" && find home config -path home/.cache -prune -o -printf '%y %p %s %T@\n' | sort |
+        grep -v -E '^f config/[^/]+/install-[0-9a-f]+\.lock |^d config/[^/]+ ')
 }
 
 #==============================================================================
@@ -60,7 +59,7 @@ qf_tree_manifest "$bundle" >"$QF_ROOT/bundle-after.txt"
 diff "$QF_ROOT/bundle-before.txt" "$QF_ROOT/bundle-after.txt" >"$QF_OUT/bundle-changes.txt" ||
     qf_fail "the bundle changed (see bundle-changes.txt)"
 rm -f "$QF_OUT/bundle-changes.txt"
-qf_bundle_matches_archive "$QF_PRODUCT_FILES_DIR/vst3.zip" "$vst3" || qf_fail "the VST3 folder does not hold exactly the bundle"
+qf_bundle_matches_archive "$QF_SOURCE_DIR/resources/vst3.zip" "$vst3" || qf_fail "the VST3 folder does not hold exactly the bundle"
 qf_move_away
 installed_and_selected() { qf_row_is 0 "$QF_BLUE_ROW" && qf_row_outlined 0; }
 qf_wait "VST3 shows installed and selected" installed_and_selected

@@ -24,6 +24,7 @@ settings_ringed() { qf_pixel_is "$(qf_u 46)" "$(qf_u 73.4)" "$light" 40; }
 # Takes the X focus away from the window and gives it back, as a window
 # manager does around a dialog of another program.
 refocus_window() {
+    sleep 0.5 # the framework looks for the dialog's end every 100 ms
     local root
     root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
     xdotool windowfocus "$root" 2>/dev/null
@@ -92,25 +93,17 @@ QF_WIN=
 qf_wait "the window is shown and painted" qf_app_painted
 open_settings_on_browse
 keys Return
-fallback_shown() {
-    QF_DIALOG=$(xdotool search --all --onlyvisible --pid "$QF_APP_PID" --name '^Choose the VST3 install folder$' 2>/dev/null | tail -n 1)
-    QF_LAST_CHECK="no dialog window"
-    [ -n "$QF_DIALOG" ]
-}
-fallback_gone() { ! fallback_shown; }
-qf_wait_true "the framework's folder dialog is shown" fallback_shown
+# The framework's dialog opens inside the panel: its file list's sides cross
+# the blank band between the rows and the explanation, (2u, 36u, 96u, 12u).
+fallback_ink() { qf_count_ink "$(qf_u 2)" "$(qf_u 36)" "$(qf_u 96)" "$(qf_u 12)"; }
+fallback_shown() { local n; n=$(fallback_ink); QF_LAST_CHECK="$n pixels of the dialog"; [ "$n" -gt 40 ]; }
+fallback_gone() { local n; n=$(fallback_ink); QF_LAST_CHECK="$n pixels of the dialog"; [ "$n" -eq 0 ] && qf_panel_shown; }
+qf_wait "the framework's folder dialog is shown in the panel" fallback_shown
 [ "$(dialog_calls)" -eq 2 ] || qf_fail "the zenity stand-in was run without being on PATH"
-# The dialog takes the focus itself once its content is built, a moment after its window shows.
-dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$QF_DIALOG" ]; }
-qf_wait_true "the framework's folder dialog has the focus" dialog_focused
-sleep 1
+# Escape is the dialog's Cancel; it closes the dialog, not the panel under it.
+sleep 0.5
 keys Escape
-# Escape reaches that dialog only once its own content holds the focus, which
-# it does not always take; then it is closed as a window manager closes it.
-deadline=$((SECONDS + 3))
-while fallback_shown && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-fallback_shown && "$QF_PYTHON" "$QF_E2E_DIR/close_window.py" "$QF_DIALOG"
-qf_wait_true "the framework's folder dialog has closed" fallback_gone
+qf_wait "the framework's folder dialog has closed, the panel still open" fallback_gone
 refocus_window
 qf_wait "BROWSE has the focus ring again" browse_ringed
 cmp -s "$QF_ROOT/settings-before.txt" "$QF_SETTINGS_FILE" || qf_fail "a cancelled dialog changed the settings file"

@@ -457,7 +457,7 @@ TEST_F (SettingsPanel, DialogIsAFolderChooserTitledForItsRowStartingAtTheShownFo
     const auto panel = makePanel();
 
     click (*panel, "BROWSE2");
-    ASSERT_NE (panel->getFolderChooser(), nullptr);
+    ASSERT_NE (panel->getFolderDialog(), nullptr);
     ASSERT_TRUE (pumpUntil ([]
                             { return FakeFolderDialog::get().lastRun().size() > 0; }));
     auto run = FakeFolderDialog::get().lastRun();
@@ -476,7 +476,7 @@ TEST_F (SettingsPanel, DialogIsAFolderChooserTitledForItsRowStartingAtTheShownFo
     EXPECT_TRUE (run.contains ("--title=Choose the VST3 install folder"));
 
     pumpUntil ([&]
-               { return panel->getFolderChooser() == nullptr; },
+               { return panel->getFolderDialog() == nullptr; },
                1000);
 }
 
@@ -530,7 +530,7 @@ TEST_F (SettingsPanel, OnlyAnExistingFolderFromTheDialogIsStored)
         c.answer();
         click (*panel, "BROWSE1");
         ASSERT_TRUE (pumpUntil ([&]
-                                { return panel->getFolderChooser() != nullptr && FakeFolderDialog::get().lastRun().size() > 0; }));
+                                { return panel->getFolderDialog() != nullptr && FakeFolderDialog::get().lastRun().size() > 0; }));
         pumpUntil ({}, 700); // the dialog answers after 0.4 s
 
         EXPECT_EQ (panel->getPathEditor (1).getText(), "/b");

@@ -191,6 +191,19 @@ TEST (UnattendedRun, AFolderThatCannotBeCreatedFailsItsFormatAndTheOthersAreStil
     EXPECT_TRUE (f.defaultBundle (PluginFormat::AAX).isDirectory());
 }
 
+// The reason names the format whose lock cannot serve, as the screen's line does.
+TEST (UnattendedRun, ALockThatCannotServeNamesItsFormat)
+{
+    RunFixture f;
+    const auto lock = InstallEngine::getLockFile (f.defaultBundle (PluginFormat::CLAP));
+    ASSERT_TRUE (lock.createDirectory());
+
+    EXPECT_EQ (f.run ({ "--install", "clap" }), 1);
+
+    EXPECT_TRUE (f.out.joinIntoString ("\n").contains ("Could not install CLAP in " + f.folderPath (1) + ": the lock for CLAP cannot be used"))
+        << f.out.joinIntoString ("\n");
+}
+
 TEST (UnattendedRun, AFormatWithoutAFolderFailsAnInstallAndHasNothingToRemove)
 {
     RunFixture f;

@@ -4,7 +4,8 @@
 # \\?\ form, the Z: drive that maps the Unix root, a trailing dot), both exit 0
 # with the archive's tree in place, and the maker's folder holds one lock file
 # for it. A start's recovery that finds nothing to put right makes none: an
-# install of CLAP alone leaves CLAP's lock file only.
+# install of CLAP alone leaves CLAP's lock file only. A staging folder that a
+# killed run left is cleared by the next install, which succeeds.
 #
 # Usage: test_wine_locks.sh QF_INSTALLER_EXE OUTPUT_DIR
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
@@ -42,6 +43,18 @@ if [ "$(ls "$MAKER"/*.lock 2>/dev/null | wc -l)" -eq 1 ]; then result "--install
 
 mkdir -p "$DRIVE_C/plugins/VST3"
 unix_folder="$DRIVE_C/plugins/VST3"
+
+echo "-- a staging folder a killed run left is cleared by the next install" >&2
+bundle_name=$(unzip -Z1 "$SOURCE_DIR/resources/vst3.zip" | head -n 1 | tr '\\' / | cut -d/ -f1)
+mkdir -p "$unix_folder/.$bundle_name.partial/Contents"
+echo "half written" >"$unix_folder/.$bundle_name.partial/Contents/part"
+timeout 60 wine "$WIN_EXE" --install vst3 --vst3-dir 'C:\plugins\VST3' >"$ROOT/a.out" 2>&1
+if [ $? -eq 0 ] && [ ! -e "$unix_folder/.$bundle_name.partial" ] &&
+    "$PYTHON" "$HERE/tree_matches_archive.py" "$SOURCE_DIR/resources/vst3.zip" "$unix_folder" >/dev/null 2>&1; then
+    result "a staging leftover" ok
+else
+    result "a staging leftover" fail
+fi
 z_spelling="Z:${unix_folder//\//\\}"
 spellings=('C:\PLUGINS\vst3' '\\?\C:\plugins\VST3' "$z_spelling" 'C:\plugins\VST3.')
 
