@@ -48,7 +48,6 @@ SOURCE_DIR=$(cd "$HERE/../.." && pwd)
 PYTHON=/usr/bin/python3
 CONVERT=/usr/bin/convert
 COMPARE=/usr/bin/compare
-IMPORT=/usr/bin/import
 POLL_SECONDS=${QF_WINE_POLL_SECONDS:-30}
 
 # The window tests' helpers: the program's palette, screenshots, pixels, units
@@ -60,10 +59,6 @@ TEXT_MUTED=$QF_TEXT_MUTED
 BLUE=$QF_BLUE
 HIGH_CONTRAST_BACKGROUND=$(qf_palette background high-contrast) || exit 1
 
-passed=0
-failed=0
-check_name=
-check_ok=1
 shot=
 app_pid=
 win=
@@ -107,49 +102,8 @@ trap 'exit 130' INT TERM
 #==============================================================================
 # Checks: each one is counted; a failure keeps its screenshots and goes on.
 
-begin_check() {
-    check_name=$1
-    check_ok=1
-    log "-- $check_name"
-}
-
-fail() {
-    log "   FAIL: $*"
-    if [ "$check_ok" -eq 1 ]; then
-        local tag
-        tag=$(printf '%02d' $((passed + failed + 1)))
-        printf '%s: %s\n' "$check_name" "$*" >>"$OUT/failures.txt"
-        [ -n "$shot" ] && [ -f "$shot" ] && cp "$shot" "$OUT/$tag-last-shot.png"
-        [ -n "${DISPLAY:-}" ] && "$IMPORT" -window root "$OUT/$tag-at-failure.png" 2>/dev/null
-    fi
-    check_ok=0
-}
-
-end_check() {
-    if [ "$check_ok" -eq 1 ]; then
-        passed=$((passed + 1))
-        log "   ok"
-    else
-        failed=$((failed + 1))
-    fi
-}
-
-finish() {
-    [ "$failed" -eq 0 ] || cp "$ROOT"/*.log "$OUT/" 2>/dev/null
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-    exit
-}
-
-# poll SECONDS COMMAND...: runs the command until it succeeds; false on time-out.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
+# shellcheck source=SCRIPTDIR/wine_checks.sh
+source "$HERE/wine_checks.sh"
 
 #==============================================================================
 # Screenshots and pixels (window-relative)

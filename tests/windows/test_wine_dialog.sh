@@ -21,10 +21,6 @@ OUT=$2
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 POLL_SECONDS=${QF_WINE_POLL_SECONDS:-30}
 
-passed=0
-failed=0
-check_name=
-check_ok=1
 app_pid=
 xvfb_pid=
 wm_pid=
@@ -52,45 +48,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-begin_check() {
-    check_name=$1
-    check_ok=1
-    log "-- $check_name"
-}
-
-fail() {
-    log "   FAIL: $*"
-    if [ "$check_ok" -eq 1 ]; then
-        printf '%s: %s\n' "$check_name" "$*" >>"$OUT/failures.txt"
-        [ -n "${DISPLAY:-}" ] && import -window root "$OUT/$(printf '%02d' $((passed + failed + 1)))-at-failure.png" 2>/dev/null
-    fi
-    check_ok=0
-}
-
-end_check() {
-    if [ "$check_ok" -eq 1 ]; then
-        passed=$((passed + 1))
-        log "   ok"
-    else
-        failed=$((failed + 1))
-    fi
-}
-
-finish() {
-    [ "$failed" -eq 0 ] || cp "$ROOT"/*.log "$OUT/" 2>/dev/null
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-    exit
-}
-
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
+# shellcheck source=SCRIPTDIR/wine_checks.sh
+source "$HERE/wine_checks.sh"
 
 # The installer's client area on the screen, as Windows has it: WW WH WX WY.
 find_window() {
