@@ -76,6 +76,7 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
     repaintFlush = watchPendingRepaints (*this);
+    pendingInput = watchPendingInput (*this);
 }
 
 void qf_installerApplication::MainWindow::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PendingInput.h"
 #include "platform/RepaintFlush.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,6 +54,9 @@ public:
         // Sends the pending repaints where the system gives no vertical blank
         // (Wine); a member, so it stops before the window itself goes.
         std::unique_ptr<RepaintFlush> repaintFlush;
+
+        // Hands on input that JUCE has received but not yet handled (X11).
+        std::unique_ptr<PendingInput> pendingInput;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
