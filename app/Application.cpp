@@ -114,6 +114,7 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
     lastSquareBounds = getBounds();
     setVisible (true);
     repaintFlush = watchPendingRepaints (*this);
+    pendingInput = watchPendingInput (*this);
 }
 
 void qf_installerApplication::MainWindow::resized()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowGeometry.h"
+#include "platform/PendingInput.h"
 #include "platform/RepaintFlush.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -95,6 +96,9 @@ public:
         // Sends the pending repaints where the system gives no vertical blank
         // (Wine); a member, so it stops before the window itself goes.
         std::unique_ptr<RepaintFlush> repaintFlush;
+
+        // Hands on input that JUCE has received but not yet handled (X11).
+        std::unique_ptr<PendingInput> pendingInput;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
