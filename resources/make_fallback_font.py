@@ -30,7 +30,10 @@ def main():
 
     embedded = set(TTFont(args.embedded).getBestCmap())
     try:
-        source = TTFont(args.source)
+        # The subset keeps the source font's own modification time rather than
+        # the time of the build, so that two builds of one commit embed the
+        # same bytes.
+        source = TTFont(args.source, recalcTimestamp=False)
     except OSError as error:
         print(f"qf_installer: the fallback font {args.source} cannot be read ({error}); "
               "install Debian's fonts-droid-fallback (tools/install-deps.sh build)", file=sys.stderr)
