@@ -341,7 +341,9 @@ void MainComponent::finishPass()
 
     if (quitWhenPassEnds)
     {
-        juce::JUCEApplicationBase::quit();
+        if (quitApplication)
+            quitApplication();
+
         return;
     }
 

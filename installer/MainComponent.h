@@ -93,6 +93,12 @@ public:
     */
     bool deferQuitUntilPassEnds();
 
+    /** How the application quits once a deferred close's pass has ended; a
+        test that must keep its message loop puts its own here.
+    */
+    std::function<void()> quitApplication = []
+    { juce::JUCEApplicationBase::quit(); };
+
     /** The settings panel's callback: a new destination folder for a settings key. */
     void onPathChanged (const juce::String& settingsKey, const juce::String& folderPath);
 

@@ -507,6 +507,10 @@ TEST (MainComponent, AClosedWindowFinishesTheBundleUnderWayAndBeginsNoOther)
 {
     FreshHome home;
     TestScreen screen;
+    // A real quit would stop this process's message loop for every later test.
+    bool quitAsked = false;
+    screen.quitApplication = [&quitAsked]
+    { quitAsked = true; };
     EXPECT_FALSE (screen.deferQuitUntilPassEnds()) << "no pass: the window closes at once";
 
     std::optional<FileLock> otherInstaller;
@@ -521,6 +525,7 @@ TEST (MainComponent, AClosedWindowFinishesTheBundleUnderWayAndBeginsNoOther)
     otherInstaller.reset();
     screen.waitForPass();
 
+    EXPECT_TRUE (quitAsked) << "the application quits once the pass has ended";
     EXPECT_FALSE (screen.isPassRunning());
     EXPECT_TRUE (screen.getBundleFile (PluginFormat::CLAP).existsAsFile());
     EXPECT_FALSE (InstallEngine::getStagingPath (screen.getBundleFile (PluginFormat::CLAP)).exists());

@@ -196,12 +196,15 @@ TEST (UnattendedRun, ALockThatCannotServeNamesItsFormat)
 {
     RunFixture f;
     const auto lock = InstallEngine::getLockFile (f.defaultBundle (PluginFormat::CLAP));
+    // An earlier case in this process may have left the lock file itself there.
+    lock.deleteFile();
     ASSERT_TRUE (lock.createDirectory());
 
     EXPECT_EQ (f.run ({ "--install", "clap" }), 1);
 
     EXPECT_TRUE (f.out.joinIntoString ("\n").contains ("Could not install CLAP in " + f.folderPath (1) + ": the lock for CLAP cannot be used"))
         << f.out.joinIntoString ("\n");
+    lock.deleteRecursively(); // later cases in this process use the same lock
 }
 
 TEST (UnattendedRun, AFormatWithoutAFolderFailsAnInstallAndHasNothingToRemove)
