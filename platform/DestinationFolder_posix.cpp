@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -101,7 +102,7 @@ struct DestinationFolder::Handles
     mode_t stagingMode = 0; // what the root gets back when it is released
     dev_t stagingDevice = 0;
     ino_t stagingInode = 0;
-    juce::StringArray madeFolders;
+    std::unordered_set<juce::String> madeFolders; // a lookup that does not grow with the tree
 
     ~Handles()
     {
@@ -234,14 +235,14 @@ DestinationFolder::Status DestinationFolder::createFolder (const juce::String& r
     {
         path += (path.isEmpty() ? "" : "/") + level;
 
-        if (handles->madeFolders.contains (path))
+        if (handles->madeFolders.count (path) != 0)
             continue;
 
         // Inside the private root only this process makes names, so each one is new.
         if (mkdirat (handles->staging, path.toRawUTF8(), 0777) != 0)
             return statusOf (errno);
 
-        handles->madeFolders.add (path);
+        handles->madeFolders.insert (path);
     }
 
     return Status::ok;

@@ -7,6 +7,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <unordered_set>
 
 namespace
 {
@@ -153,7 +154,7 @@ struct DestinationFolder::Handles
     HANDLE stagingHandle = INVALID_HANDLE_VALUE; // held without delete sharing: nobody renames the root meanwhile
     bool stagingIsFolder = false;
     BY_HANDLE_FILE_INFORMATION stagingIdentity {};
-    juce::StringArray madeFolders;
+    std::unordered_set<juce::String> madeFolders; // a lookup that does not grow with the tree
 
     ~Handles()
     {
@@ -323,14 +324,14 @@ DestinationFolder::Status DestinationFolder::createFolder (const juce::String& r
     {
         path += (path.isEmpty() ? "" : "/") + level;
 
-        if (handles->madeFolders.contains (path))
+        if (handles->madeFolders.count (path) != 0)
             continue;
 
         // Inside the private root only this process makes names; it inherits the root's access.
         if (CreateDirectoryW (handles->stagedPathOf (path).toWideCharPointer(), nullptr) == 0)
             return statusOf (GetLastError());
 
-        handles->madeFolders.add (path);
+        handles->madeFolders.insert (path);
     }
 
     return Status::ok;

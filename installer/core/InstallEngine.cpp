@@ -203,11 +203,18 @@ namespace
             if (! entry.isDirectory)
                 folderLevels.remove (folderLevels.size() - 1);
 
+            // Only a folder not listed yet is made: the files of one folder cost no
+            // system call for it, and no lookup that grows with the tree.
+            bool madeNew = false;
+
             for (int depth = 1; depth <= folderLevels.size(); ++depth)
                 if (auto path = juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"); listed.insert (path).second)
+                {
                     staged.folders.add (std::move (path));
+                    madeNew = true;
+                }
 
-            if (folderLevels.size() > 0)
+            if (madeNew)
                 if (const auto failure = failureOf (folder.createFolder (folderLevels.joinIntoString ("/")), Failure::writeFailed); failure != Failure::none)
                     return failure;
 
