@@ -119,9 +119,15 @@ runs_share_one_log() {
         pids+=($!)
     done
     wait "${pids[@]}"
+    # Each run's records whole, none lost: its command line and its exit code,
+    # and every line a whole record that starts with its time. (How many
+    # records a run writes depends on what the earlier cases left in the
+    # prefix, so lines are not counted.)
     [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] &&
-        [ "$(wc -l <"$DRIVE_C/shared.log")" -eq 25 ] &&
-        [ "$(grep -c ' exit code: 0' "$DRIVE_C/shared.log")" -eq 5 ]
+        [ "$(grep -c ' command: qf_installer --list --log ' "$DRIVE_C/shared.log")" -eq 5 ] &&
+        [ "$(grep -c ' exit code: 0' "$DRIVE_C/shared.log")" -eq 5 ] &&
+        ! grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9:]{5} ' "$DRIVE_C/shared.log" ||
+        { cat "$DRIVE_C/shared.log"; return 1; }
 }
 
 drive_relative_folders() {
