@@ -59,7 +59,7 @@ qf_tree_manifest "$bundle" >"$QF_ROOT/bundle-after.txt"
 diff "$QF_ROOT/bundle-before.txt" "$QF_ROOT/bundle-after.txt" >"$QF_OUT/bundle-changes.txt" ||
     qf_fail "the bundle changed (see bundle-changes.txt)"
 rm -f "$QF_OUT/bundle-changes.txt"
-qf_bundle_matches_archive "$QF_SOURCE_DIR/resources/vst3.zip" "$vst3" || qf_fail "the VST3 folder does not hold exactly the bundle"
+qf_bundle_matches_archive "$QF_PRODUCT_FILES_DIR/vst3.zip" "$vst3" || qf_fail "the VST3 folder does not hold exactly the bundle"
 qf_move_away
 installed_and_selected() { qf_row_is 0 "$QF_BLUE_ROW" && qf_row_outlined 0; }
 qf_wait "VST3 shows installed and selected" installed_and_selected
