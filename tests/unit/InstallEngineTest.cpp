@@ -60,30 +60,35 @@ std::map<juce::String, std::string> contentOf (const juce::File& bundle)
 }
 
 // The tree the embedded VST3 archive holds, every folder listed, as listTree
-// lists an installed one: the stand-ins' tree, or a maker's own.
-const juce::StringArray vst3Tree = []
+// lists an installed one: the stand-ins' tree, or a maker's own. Read at first
+// use, not while the program loads: JUCE's stream bookkeeping is not set up then.
+const juce::StringArray& vst3Tree()
 {
-    const auto& archive = embedded[PluginFormat::VST3];
-    juce::MemoryInputStream stream (archive.data, archive.size, false);
-    juce::ZipFile zip (stream);
-    juce::StringArray paths;
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    static const juce::StringArray tree = []
     {
-        auto name = zip.getEntry (i)->filename.replaceCharacter ('\\', '/');
+        const auto& archive = embedded[PluginFormat::VST3];
+        juce::MemoryInputStream stream (archive.data, archive.size, false);
+        juce::ZipFile zip (stream);
+        juce::StringArray paths;
 
-        paths.addIfNotAlreadyThere (name); // a file, or a folder with its "/"
-
-        for (name = name.trimCharactersAtEnd ("/"); name.containsChar ('/');)
+        for (int i = 0; i < zip.getNumEntries(); ++i)
         {
-            name = name.upToLastOccurrenceOf ("/", false, false);
-            paths.addIfNotAlreadyThere (name + "/");
-        }
-    }
+            auto name = zip.getEntry (i)->filename.replaceCharacter ('\\', '/');
 
-    paths.sort (false);
-    return paths;
-}();
+            paths.addIfNotAlreadyThere (name); // a file, or a folder with its "/"
+
+            for (name = name.trimCharactersAtEnd ("/"); name.containsChar ('/');)
+            {
+                name = name.upToLastOccurrenceOf ("/", false, false);
+                paths.addIfNotAlreadyThere (name + "/");
+            }
+        }
+
+        paths.sort (false);
+        return paths;
+    }();
+    return tree;
+}
 } // namespace
 
 TEST (InstallEngine, InstallsTheWholeTreeIntoAMissingFolderAndLeavesNoStagingBehind)
@@ -93,7 +98,7 @@ TEST (InstallEngine, InstallsTheWholeTreeIntoAMissingFolderAndLeavesNoStagingBeh
 
     ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (folder, PluginFormat::VST3)));
 
-    EXPECT_EQ (listTree (folder), vst3Tree);
+    EXPECT_EQ (listTree (folder), vst3Tree());
 
     if (! isDemoProduct())
         GTEST_SKIP() << "pins the demo product's own data";
@@ -108,7 +113,7 @@ TEST (InstallEngine, ReinstallLeavesNoFileOfTheOldBundle)
 
     ASSERT_TRUE (install (PluginFormat::VST3, bundleIn (root.get(), PluginFormat::VST3)));
 
-    EXPECT_EQ (listTree (root.get()), vst3Tree);
+    EXPECT_EQ (listTree (root.get()), vst3Tree());
 }
 
 TEST (InstallEngine, TheClapArchiveIsOneFileAndReplacesTheOldOne)
@@ -501,7 +506,7 @@ TEST (InstallEngine, AnotherAccountsOldBundleIsReplacedRemovedAndPutBack)
         { "install over it", [] (const juce::File& b)
           { return install (PluginFormat::VST3, b); },
           false,
-          vst3Tree },
+          vst3Tree() },
         { "uninstall it", [] (const juce::File& b)
           { return InstallEngine::uninstallBundle (b).succeeded(); },
           false,
@@ -1039,6 +1044,6 @@ TEST (InstallEngine, ReadOnlyBundlesAreReplacedAndRemovedWithoutLeftovers)
             return c.uninstall ? InstallEngine::uninstallBundle (bundle).succeeded() : install (PluginFormat::VST3, bundle); });
 
         EXPECT_TRUE (ok);
-        EXPECT_EQ (listTree (folder), c.uninstall ? juce::StringArray() : vst3Tree);
+        EXPECT_EQ (listTree (folder), c.uninstall ? juce::StringArray() : vst3Tree());
     }
 }
