@@ -168,6 +168,7 @@ TEST (InstallFaults, ADestinationThatCannotBeCreatedFailsOnlyThatFormat)
         MainComponent screen;
         screen.buttonClicked (screen.findButton ("SELECT_ALL"));
         screen.buttonClicked (screen.findButton ("INSTALL"));
+        screen.waitForPass(); // INSTALL runs the pass on its own thread
 
         EXPECT_TRUE (screen.isInstallDone());
         EXPECT_EQ (screen.getFailureText(), "Could not install VST3");

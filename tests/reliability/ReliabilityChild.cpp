@@ -51,6 +51,8 @@ int screenInstall (int argc, char** argv)
         return 2;
 
     screen.buttonClicked (install);
+    // INSTALL runs the pass on its own thread; the result is there once it ends.
+    screen.waitForPass();
 
     const auto failure = screen.getFailureText();
     std::printf ("result %s\n", failure.isEmpty() ? "SUCCESS" : failure.toRawUTF8());
