@@ -163,7 +163,10 @@ for selection in '^cli\.' '^window\.'; do
         esac
     done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*([A-Za-z]+).*/\1 \2/p' "$work/ctest.log")
     grep -qE '^ *[0-9]+/[0-9]+ Test' "$work/ctest.log" || { cat "$work/ctest.log"; fail "no test matched $selection"; }
-    grep -qE '\*\*\*(Failed|Timeout|Exception)|Failed  ' "$work/ctest.log" && sed -n '/The following tests FAILED/,$p' "$work/ctest.log"
+    # A window test says at which step and on what check it failed.
+    grep -qE '\*\*\*(Failed|Timeout|Exception)|Failed  ' "$work/ctest.log" &&
+        grep -E 'FAIL in step|^ *[0-9]+/[0-9]+ Test .*(Failed|Timeout)' "$work/ctest.log" &&
+        sed -n '/The following tests FAILED/,$p' "$work/ctest.log"
 done
 
 # --- One unattended install of the rebuilt product, without a display: the

@@ -27,8 +27,9 @@ std::array<juce::File, PluginFormat::count> bundlesIn (const juce::File& folder)
 juce::int64 filesSize (const InstallEngine::Archive& archive)
 {
     juce::int64 total = 0;
+    const ZipCatalog catalog (archive.data, archive.size);
 
-    for (const auto& entry : ZipCatalog (archive.data, archive.size).getEntries())
+    for (const auto& entry : catalog.getEntries())
         total += entry.uncompressedSize;
 
     return total;
