@@ -13,7 +13,8 @@
 
 const juce::StringArray MainComponent::extrasButtonNames { "EULA", "MANUAL", "WEBSITE", "SUPPORT", "SETTINGS", "CHANGES" };
 
-MainComponent::MainComponent()
+MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
+    : model (std::move (modelToUse))
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
@@ -28,29 +29,19 @@ MainComponent::MainComponent()
     warningIcon = HitTarget::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
 
     platformSuffix = productText (ProductInfo::platformSuffix);
-    formatFolders = SettingsFile::getDefaultFolders();
-
-    productName = makeRunTimeProductName (productText (ProductInfo::productName));
-    productVersion = productText (ProductInfo::productVersion);
+    productName = model->getProductName();
+    productVersion = model->getProductVersion();
 
     websiteUrl = juce::URL (productText (ProductInfo::productPageUrl));
     manualUrl = juce::URL (productText (ProductInfo::manualUrl));
 
-    settingsFolder = SettingsFile::getSettingsFolder();
-    SettingsFile::loadOrCreate (SettingsFile::getSettingsFile (settingsFolder), formatFolders);
-
-    // Whatever a killed pass left is settled before anything looks at the bundles.
-    for (int i = 0; i < PluginFormat::count; ++i)
-        InstallEngine::recoverBundle (getBundleFile (i));
+    model->startForWindow();
 
     for (size_t i = 0; i < extrasButtons.size(); ++i)
         extrasButtons[i] = HitTarget::create (*this, *this, extrasButtonNames[(int) i]);
 
     for (int i = 0; i < PluginFormat::count; ++i)
-    {
-        selectedFormats[(size_t) i] = pathExists (getBundleFile (i));
         formatButtons[(size_t) i] = HitTarget::create (*this, *this, PluginFormat::get (i).formatName);
-    }
 
     installButton = HitTarget::create (*this, *this, "INSTALL");
     selectAllButton = HitTarget::create (*this, *this, "SELECT_ALL");
@@ -96,7 +87,7 @@ void MainComponent::makeAccessible()
         button.accessibleDescription = [this, i]
         { return getStatusText (detectInstallState (i)); };
         button.isChecked = [this, i]
-        { return selectedFormats[(size_t) i]; };
+        { return model->isSelected (i); };
     }
 
     installButton->accessibleTitle = [this]
@@ -142,7 +133,7 @@ MainComponent::~MainComponent()
 
     // A pass still running is finished first: its bundle is never left half swapped.
     passWatcher = nullptr;
-    runningPass = nullptr;
+    model->stopPass();
 
     // Children first: the look-and-feel member goes last, after every component that uses it.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -240,12 +231,12 @@ void MainComponent::resized()
 //==============================================================================
 juce::File MainComponent::getBundleFile (int formatIndex) const
 {
-    return makeBundleFile (formatFolders[(size_t) formatIndex], productName, formatIndex);
+    return model->getBundleFile (formatIndex);
 }
 
 DetectionResult MainComponent::detectInstallState (int formatIndex) const
 {
-    return ::detectInstallState (getBundleFile (formatIndex), productName, productVersion, formatIndex);
+    return model->detectInstallState (formatIndex);
 }
 
 juce::Button* MainComponent::findButton (const juce::String& name) const
@@ -282,25 +273,18 @@ void MainComponent::installSelectedFormats()
 
 void MainComponent::waitForPass()
 {
-    if (runningPass != nullptr)
-        runningPass->waitUntilFinished();
-
+    model->waitForPass();
     finishPass();
 }
 
 void MainComponent::startPass()
 {
-    if (runningPass != nullptr || installDone)
+    if (model->isPassRunning() || installDone)
         return;
-
-    std::array<juce::File, PluginFormat::count> bundles;
-
-    for (int i = 0; i < PluginFormat::count; ++i)
-        bundles[(size_t) i] = getBundleFile (i);
 
     // A thread of its own, so that the window keeps answering and draws the
     // progress however large the archives; the controls wait for its end.
-    runningPass = std::make_unique<PassRunner> (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
+    model->startPass (uninstallMode);
 
     for (auto& button : formatButtons)
         button->setVisible (false);
@@ -308,10 +292,9 @@ void MainComponent::startPass()
     selectAllButton->setVisible (false);
     installButton->setVisible (false);
 
-    runningPass->start();
     passWatcher = std::make_unique<PassWatcher> ([this]
                                                  {
-                                                     if (runningPass != nullptr && runningPass->isFinished())
+                                                     if (model->isPassFinished())
                                                          finishPass();
                                                      else
                                                          repaint(); });
@@ -321,23 +304,20 @@ void MainComponent::startPass()
 
 bool MainComponent::deferQuitUntilPassEnds()
 {
-    if (runningPass == nullptr)
+    if (! model->isPassRunning())
         return false;
 
-    runningPass->requestStop();
+    model->requestStop();
     quitWhenPassEnds = true;
     return true;
 }
 
 void MainComponent::finishPass()
 {
-    if (runningPass == nullptr || ! runningPass->isFinished())
+    if (! model->finishPass())
         return;
 
     passWatcher = nullptr;
-    passResult = runningPass->getResult();
-    selectedFormats = runningPass->getSelection();
-    runningPass = nullptr;
 
     if (quitWhenPassEnds)
     {
@@ -357,6 +337,7 @@ void MainComponent::finishPass()
     repaint();
 
     // The line under SUCCESS! or FAILED!, in the same words.
+    const auto& passResult = model->getPassResult();
     const auto outcome = passResult.succeeded() ? passResult.describeSuccess() : passResult.describeFailure();
     setDescription (outcome);
     Announcer::announce (outcome);
@@ -366,7 +347,7 @@ void MainComponent::finishPass()
 void MainComponent::buttonClicked (juce::Button* button)
 {
     // The screen waits for the pass; a click then would act on a changing state.
-    if (runningPass != nullptr)
+    if (model->isPassRunning())
         return;
 
     const auto name = button->getName();
@@ -389,7 +370,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (name == "SETTINGS")
     {
-        openPanel (std::make_unique<panel_settings> (SettingsFile::getSettingsFile (settingsFolder),
+        openPanel (std::make_unique<panel_settings> (model->getSettingsFile(),
                                                      [this] (const juce::String& key, const juce::String& path)
                                                      { onPathChanged (key, path); }),
                    settingsPanel,
@@ -402,7 +383,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (const auto format = PluginFormat::findByName (name); format >= 0)
     {
-        selectedFormats[(size_t) format] = ! selectedFormats[(size_t) format];
+        model->toggleSelection (format);
         showSelection();
         repaint();
     }
@@ -412,7 +393,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (name == "SELECT_ALL")
     {
-        selectedFormats.fill (true);
+        model->selectAll();
         showSelection();
         repaint();
     }
@@ -533,9 +514,6 @@ void MainComponent::openPanel (std::unique_ptr<PanelType> newPanel, std::unique_
 
 void MainComponent::onPathChanged (const juce::String& settingsKey, const juce::String& folderPath)
 {
-    for (int i = 0; i < PluginFormat::count; ++i)
-        if (settingsKey == PluginFormat::get (i).settingsKey)
-            formatFolders[(size_t) i] = folderPath.isEmpty() ? juce::File() : juce::File (folderPath);
-
+    model->setFolderForKey (settingsKey, folderPath);
     repaint();
 }

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "installer/core/Detection.h"
-#include "installer/core/InstallEngine.h"
-#include "installer/core/PassRunner.h"
-#include "installer/core/PluginFormat.h"
+#include "installer/core/InstallerModel.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_eula.h"
 #include "panels/panel_support.h"
-#include "settings/SettingsFile.h"
 #include "settings/panel_settings.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/HitTarget.h"
@@ -16,13 +12,18 @@
 
 /** The installer screen: the state of each format, the selection, INSTALL
     (Shift: uninstall), the extras buttons and the overlay panels. Its eleven
-    buttons are invisible hit targets; paint() draws their look.
+    buttons are invisible hit targets; paint() draws their look. What it
+    installs, and where, is the installer model's, which it owns.
 */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener
 {
 public:
-    MainComponent();
+    /** Installs the look-and-feel, then starts the model as the window does
+        (the settings file read or written, the bundles settled, the existing
+        ones selected) before any button is made.
+    */
+    explicit MainComponent (std::unique_ptr<InstallerModel> model);
     ~MainComponent() override;
 
     //==============================================================================
@@ -82,10 +83,10 @@ public:
     void waitForPass();
 
     /** True while a pass runs. */
-    bool isPassRunning() const noexcept { return runningPass != nullptr; }
+    bool isPassRunning() const noexcept { return model->isPassRunning(); }
 
     /** The format the running pass is installing or removing; -1 when none. */
-    int getPassFormat() const noexcept { return runningPass != nullptr ? runningPass->getProgress().format.load() : -1; }
+    int getPassFormat() const noexcept { return model->isPassRunning() ? model->getPassProgress().format.load() : -1; }
 
     /** A request to close during a pass: the bundle under way is finished, no
         other begun, and the application then quits. False when no pass runs
@@ -104,16 +105,16 @@ public:
 
     //==============================================================================
     float getUnit() const noexcept { return unit; }
-    bool isFormatSelected (int formatIndex) const { return selectedFormats[(size_t) formatIndex]; }
-    juce::File getFormatFolder (int formatIndex) const { return formatFolders[(size_t) formatIndex]; }
+    bool isFormatSelected (int formatIndex) const { return model->isSelected (formatIndex); }
+    juce::File getFormatFolder (int formatIndex) const { return model->getFolder (formatIndex); }
     bool isUninstallMode() const noexcept { return uninstallMode; }
     bool isInstallDone() const noexcept { return installDone; }
 
     /** What the last pass could not do ("Could not install VST3"); empty after a success. */
-    juce::String getFailureText() const { return passResult.describeFailure(); }
+    juce::String getFailureText() const { return model->getPassResult().describeFailure(); }
 
     /** What the last pass did ("Installed VST3, CLAP"); empty after a failure. */
-    juce::String getSuccessText() const { return passResult.describeSuccess(); }
+    juce::String getSuccessText() const { return model->getPassResult().describeSuccess(); }
 
     /** What a click on the button will do, as the help line shows it while
         the mouse rests on it; empty for a button without help.
@@ -127,7 +128,9 @@ public:
     juce::String getFocusHelpText (const juce::String& buttonName) const;
 
     juce::Label& getHelpLabel() noexcept { return *helpLabel; }
-    juce::File getSettingsFolder() const { return settingsFolder; }
+    juce::File getSettingsFolder() const { return model->getSettingsFile().getParentDirectory(); }
+
+    InstallerModel& getModel() noexcept { return *model; }
 
     /** The button with this component name, or nullptr. */
     juce::Button* findButton (const juce::String& name) const;
@@ -168,6 +171,7 @@ private:
     juce::Colour getButtonFill (const juce::Button&) const;
 
     //==============================================================================
+    std::unique_ptr<InstallerModel> model;
     int lastModifierFlags = 0;
     CustomLookAndFeel lookAndFeel;
     float unit = 9.0f;
@@ -191,17 +195,12 @@ private:
     std::unique_ptr<juce::Drawable> warningIcon; ///< the failure state's icon, already orange
 
     juce::URL websiteUrl, manualUrl;
-    juce::File settingsFolder;
 
     bool uninstallMode = false;
     bool focusHelpShown = false;
     bool installDone = false;
-    InstallEngine::PassResult passResult;
-    std::unique_ptr<PassRunner> runningPass;
     std::unique_ptr<juce::Timer> passWatcher; ///< repaints the progress and notices the end
     bool quitWhenPassEnds = false;
-    std::array<bool, PluginFormat::count> selectedFormats {};
-    SettingsFile::Folders formatFolders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -119,7 +119,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     if (installDone)
         paintEndState (g);
-    else if (runningPass != nullptr)
+    else if (model->isPassRunning())
         paintPassProgress (g);
     else
         paintFormatRows (g);
@@ -143,6 +143,7 @@ void MainComponent::paintEndState (juce::Graphics& g)
 {
     const auto u = unit;
     const auto iconArea = rect (16.0f * u, 40.0f * u, 68.0f * u, 14.0f * u);
+    const auto& passResult = model->getPassResult();
     const bool failed = ! passResult.succeeded();
 
     if (failed)
@@ -170,7 +171,7 @@ void MainComponent::paintEndState (juce::Graphics& g)
 void MainComponent::paintPassProgress (juce::Graphics& g)
 {
     const auto u = unit;
-    const auto& progress = runningPass->getProgress();
+    const auto& progress = model->getPassProgress();
     const auto format = progress.format.load();
     const auto done = progress.bytesDone.load();
     const auto total = progress.bytesTotal.load();
@@ -239,7 +240,7 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
 
         g.fillRoundedRectangle (bounds, u);
 
-        if (selectedFormats[(size_t) i])
+        if (model->isSelected (i))
         {
             g.setColour (Palette::accentYellow);
             g.drawRoundedRectangle (bounds, u, 0.5f * u);
