@@ -9,11 +9,13 @@
 #include "theme/HitTarget.h"
 
 #include <array>
+#include <vector>
 
 /** The installer screen: the state of each format, the selection, INSTALL
-    (Shift: uninstall), the extras buttons and the overlay panels. Its eleven
-    buttons are invisible hit targets; paint() draws their look. What it
-    installs, and where, is the installer model's, which it owns.
+    (Shift: uninstall), the extras buttons and the overlay panels. Its
+    buttons come from one table (makeCommands) and are invisible hit targets;
+    paint() draws their look. What it installs, and where, is the installer
+    model's, which it owns.
 */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener
@@ -135,13 +137,13 @@ public:
     /** The button with this component name, or nullptr. */
     juce::Button* findButton (const juce::String& name) const;
 
-    panel_eula* getEulaPanel() const noexcept { return eulaPanel.get(); }
-    panel_support* getSupportPanel() const noexcept { return supportPanel.get(); }
-    panel_settings* getSettingsPanel() const noexcept { return settingsPanel.get(); }
-    panel_changelog* getChangelogPanel() const noexcept { return changelogPanel.get(); }
+    /** The last panel the button with this name opened, or nullptr. */
+    OverlayPanel* getPanel (const juce::String& buttonName) const;
 
-    /** The names of the six extras buttons, in their order. */
-    static const juce::StringArray extrasButtonNames;
+    panel_eula* getEulaPanel() const { return dynamic_cast<panel_eula*> (getPanel ("EULA")); }
+    panel_support* getSupportPanel() const { return dynamic_cast<panel_support*> (getPanel ("SUPPORT")); }
+    panel_settings* getSettingsPanel() const { return dynamic_cast<panel_settings*> (getPanel ("SETTINGS")); }
+    panel_changelog* getChangelogPanel() const { return dynamic_cast<panel_changelog*> (getPanel ("CHANGES")); }
 
 protected:
     /** The mouse state that the painting and the hover help see for a button:
@@ -152,8 +154,38 @@ protected:
 
 private:
     //==============================================================================
-    template <typename PanelType>
-    void openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot, juce::Component& opener);
+    /** One row of the button table: a button's name, its help, what a click
+        does and where Tab reaches it. A row that opens a panel keeps the
+        last one it opened.
+    */
+    struct Command
+    {
+        enum class Kind
+        {
+            extra,
+            format,
+            install,
+            selectAll
+        };
+
+        Kind kind = Kind::extra;
+        juce::String name;
+        std::function<juce::String()> help; ///< the hover help; empty for none
+        std::function<juce::String()> focusHelp; ///< the help with its keys named; unset: the hover help
+        std::function<void (juce::Button&)> action; ///< unset for a row that opens a panel
+        std::function<std::unique_ptr<OverlayPanel>()> makePanel; ///< unset for any other row
+        int focusOrder = 0; ///< 1 is reached first
+        std::unique_ptr<HitTarget::Button> button;
+        std::unique_ptr<OverlayPanel> panel; ///< after the button: it goes before its opener
+    };
+
+    /** The extras in their place on the screen, column by column, then the
+        formats, INSTALL and SELECT ALL: the order the buttons are made in.
+    */
+    std::vector<Command> makeCommands();
+    const Command* findCommand (const juce::String& name) const;
+
+    void openPanel (Command&, juce::Component& opener);
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
     void paintEndState (juce::Graphics&);
@@ -177,15 +209,13 @@ private:
     float unit = 9.0f;
     juce::String productName, productVersion, platformSuffix;
 
-    std::array<std::unique_ptr<HitTarget::Button>, 6> extrasButtons;
-    std::array<std::unique_ptr<HitTarget::Button>, PluginFormat::count> formatButtons;
-    std::unique_ptr<HitTarget::Button> installButton;
-    std::unique_ptr<HitTarget::Button> selectAllButton;
+    std::vector<Command> commands; ///< every button, each with its row
 
-    std::unique_ptr<panel_eula> eulaPanel;
-    std::unique_ptr<panel_support> supportPanel;
-    std::unique_ptr<panel_settings> settingsPanel;
-    std::unique_ptr<panel_changelog> changelogPanel;
+    // The buttons as the layout and the painting reach them; the rows own them.
+    std::vector<HitTarget::Button*> extrasButtons;
+    std::array<HitTarget::Button*, PluginFormat::count> formatButtons {};
+    HitTarget::Button* installButton = nullptr;
+    HitTarget::Button* selectAllButton = nullptr;
 
     std::unique_ptr<juce::Label> helpLabel;
 

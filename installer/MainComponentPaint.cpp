@@ -93,12 +93,12 @@ void MainComponent::paint (juce::Graphics& g)
 
     withHeight (2.25f * u);
 
-    for (size_t i = 0; i < extrasButtons.size(); ++i)
+    for (const auto* extra : extrasButtons)
     {
-        const auto& button = *extrasButtons[i];
+        const auto& button = *extra;
         paintExtrasButton (g, button, getButtonFill (button), 0.5f * u);
         g.setColour (Palette::background);
-        g.drawText (extrasButtonNames[(int) i], button.getBounds().toFloat(), juce::Justification::centred, true);
+        g.drawText (button.getName(), button.getBounds().toFloat(), juce::Justification::centred, true);
     }
 
     {
@@ -132,10 +132,13 @@ void MainComponent::paintFocusRings (juce::Graphics& g)
     // Only the focused control's ring shows, and only once the keyboard is in use.
     const auto u = unit;
 
-    for (auto& button : extrasButtons)
+    for (const auto* button : extrasButtons)
         HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), 0.5f * u, u);
 
-    for (auto* button : { installButton.get(), selectAllButton.get(), formatButtons[0].get(), formatButtons[1].get(), formatButtons[2].get() })
+    for (const auto* button : { installButton, selectAllButton })
+        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
+
+    for (const auto* button : formatButtons)
         HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
 }
 

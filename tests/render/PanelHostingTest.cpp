@@ -137,8 +137,8 @@ TEST (PanelHosting, SupportPanelReportsTheScreensProductAndVersion)
 
     screen.buttonClicked (screen.findButton ("SUPPORT"));
     auto* support = screen.getSupportPanel();
-    EXPECT_EQ (support->productName, runTimeProductName());
-    EXPECT_EQ (support->productVersion, ProductInfo::productVersion);
+    EXPECT_EQ (support->getProductName(), runTimeProductName());
+    EXPECT_EQ (support->getProductVersion(), ProductInfo::productVersion);
     click (*support, *support, "MAIL");
 
     ASSERT_EQ (urls.opened.size(), 1);
