@@ -83,7 +83,9 @@ def run_case(case, commands, source_dir, scratch_dir):
         if result.returncode == 0:
             return True, name
         return False, f"{name}: {source} with {include} did not compile:\n{result.stdout}"
-    if result.returncode != 0 and f"{refused_on}: No such file" in result.stdout:
+    # GCC's words, then Clang's.
+    not_found = (f"{refused_on}: No such file", f"'{refused_on}' file not found")
+    if result.returncode != 0 and any(words in result.stdout for words in not_found):
         return True, name
     if result.returncode == 0:
         return False, f"{name}: {source} compiled with {include}"
