@@ -116,6 +116,37 @@ fi
 pass "make_archives.py makes lv2.zip from the table's new row"
 cmp -s "$work/archives/lv2.zip" "$tree/resources/lv2.zip" || cp "$work/archives/lv2.zip" "$tree/resources/lv2.zip"
 
+# --- Rows the program could not use stop the configure, naming the row and
+# what is wrong: a table of changes to the table (Python, on its list of rows
+# f) and the words of the refusal.
+refuse_row() {
+    local label=$1 change=$2 expected=$3
+    rm -rf "$work/table" && mkdir -p "$work/table"
+    "$py" - "$tree/installer/core/PluginFormats.json" "$work/table/formats.json" <<PY
+import json, sys
+table = json.load(open(sys.argv[1], encoding="utf-8"))
+f = table["formats"]
+$change
+json.dump(table, open(sys.argv[2], "w", encoding="utf-8"))
+PY
+    if cmake -DQF_FORMATS_FILE="$work/table/formats.json" -DQF_GENERATED_DIR="$work/table" \
+        -P "$tree/installer/core/PluginFormats.cmake" >"$work/table.log" 2>&1; then
+        fail "the table with $label was accepted"
+    # CMake wraps a long message over lines: read it as one.
+    elif tr -s ' \n' '  ' <"$work/table.log" | grep -qF -- "$expected"; then
+        pass "the table with $label is refused: $(tr -s ' \n' '  ' <"$work/table.log" | grep -oE 'qf_installer: [^:]*: .*' | sed 's/ Call Stack.*//; s/ *$//')"
+    else
+        cat "$work/table.log"
+        fail "the table with $label was refused without saying '$expected'"
+    fi
+}
+refuse_row "a name that is no C++ name" 'f[3]["name"] = "LV 2"' "format 3 (LV 2): the name must be letters, digits and '_'"
+refuse_row "a word two formats use" 'f[3]["word"] = "vst3"' "format 3 (LV2): another format has the word \"vst3\""
+refuse_row "two formats at one place in the settings file" 'f[1]["settingsPosition"] = 1' "another format has the settingsPosition \"1\""
+refuse_row "a folder bundle without the plug-in file's folder" 'f[2]["versionFolder"] = ""' "a folder bundle needs the versionFolder"
+refuse_row "a quote in a settings key" 'f[0]["settingsKey"] = "VST3\"_Path"' "holds a quote, a backslash or a line end"
+refuse_row "no default folder for Linux" 'del f[3]["defaultFolder"]["linux"]' "format 3 has no defaultFolder linux"
+
 # --- The build, sharing the source tree's compiler cache.
 root=$tree
 if [ -e "$source_root/build-ccache" ] || mkdir -p "$source_root/build-ccache"; then

@@ -5,9 +5,17 @@
 #   QF_FORMAT_WORDS          each format's command-line word, in table order
 #   QF_FORMAT_<word>_ARCHIVE and QF_FORMAT_<word>_ICON   its embedded files' names
 # A row the program could not use stops the configure, naming the row and field.
+# Also runs on its own, for trying a table:
+#   cmake -DQF_FORMATS_FILE=TABLE -DQF_GENERATED_DIR=DIR -P installer/core/PluginFormats.cmake
 
-set (QF_FORMATS_FILE "${CMAKE_CURRENT_LIST_DIR}/PluginFormats.json")
-set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QF_FORMATS_FILE}")
+if (NOT QF_FORMATS_FILE)
+    set (QF_FORMATS_FILE "${CMAKE_CURRENT_LIST_DIR}/PluginFormats.json")
+endif ()
+if (CMAKE_SCRIPT_MODE_FILE)
+    cmake_minimum_required (VERSION 3.22)
+else ()
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QF_FORMATS_FILE}")
+endif ()
 file (READ "${QF_FORMATS_FILE}" qf_formats_json)
 
 string (JSON qf_format_count ERROR_VARIABLE qf_formats_error LENGTH "${qf_formats_json}" formats)
@@ -118,4 +126,4 @@ set (QF_FORMAT_SETTINGS_ORDER "${qf_format_settings_order}")
 set (QF_FORMAT_FILES "${qf_format_files}")
 configure_file ("${CMAKE_CURRENT_LIST_DIR}/PluginFormatTable.h.in" "${QF_GENERATED_DIR}/installer/core/PluginFormatTable.h" @ONLY)
 configure_file ("${CMAKE_CURRENT_LIST_DIR}/PluginFormatTable.cpp.in" "${QF_GENERATED_DIR}/installer/core/PluginFormatTable.cpp" @ONLY)
-configure_file ("${PROJECT_SOURCE_DIR}/resources/EmbeddedFormatFiles.h.in" "${QF_GENERATED_DIR}/resources/EmbeddedFormatFiles.h" @ONLY)
+configure_file ("${CMAKE_CURRENT_LIST_DIR}/../../resources/EmbeddedFormatFiles.h.in" "${QF_GENERATED_DIR}/resources/EmbeddedFormatFiles.h" @ONLY)
