@@ -52,14 +52,15 @@ import os, shutil, sys
 source, tree, listing = sys.argv[1:]
 names = {n.decode() for n in open(listing, "rb").read().split(b"\0") if n}
 names = {n for n in names if os.path.isfile(os.path.join(source, n))}
-kept = ("build/", "build-ccache", "resources/lv2.zip")
+# The scratch build, the shared cache's link and the two files this check writes.
+kept = ("build/", "build-ccache", "resources/lv2.zip", "installer/core/PluginFormats.json")
 for base, folders, files in os.walk(tree):
     for name in files:
         path = os.path.relpath(os.path.join(base, name), tree)
         if path not in names and not path.startswith(kept):
             os.remove(os.path.join(tree, path))
-    folders[:] = [f for f in folders if not os.path.relpath(os.path.join(base, f), tree).startswith(kept)]
-for name in sorted(names):
+    folders[:] = [f for f in folders if not (os.path.relpath(os.path.join(base, f), tree) + "/").startswith(kept)]
+for name in sorted(n for n in names if not n.startswith(kept)):
     a, b = os.path.join(source, name), os.path.join(tree, name)
     if os.path.isfile(b) and not os.path.islink(b):
         with open(a, "rb") as x, open(b, "rb") as y:
@@ -148,12 +149,14 @@ refuse_row "a quote in a settings key" 'f[0]["settingsKey"] = "VST3\"_Path"' "ho
 refuse_row "no default folder for Linux" 'del f[3]["defaultFolder"]["linux"]' "format 3 has no defaultFolder linux"
 
 # --- The build, sharing the source tree's compiler cache.
+# shellcheck disable=SC2034 # compiler-cache.sh reads root
 root=$tree
 if [ -e "$source_root/build-ccache" ] || mkdir -p "$source_root/build-ccache"; then
     ln -sfn "$(readlink -f "$source_root/build-ccache")" "$tree/build-ccache"
 fi
-# shellcheck source=tools/compiler-cache.sh
+# shellcheck disable=SC1091 # it sets launcher
 source "$tree/tools/compiler-cache.sh"
+# shellcheck disable=SC2154
 if ! { cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON "${launcher[@]}" &&
        cmake --build "$tree/build" -j"$jobs" --target qf_installer unit_tests; } >"$work/build.log" 2>&1; then
     grep -E -B2 -A8 "error|Error" "$work/build.log" | head -n 80
