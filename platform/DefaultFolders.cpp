@@ -4,7 +4,7 @@
 // the home folder is looked up here. The Windows column's fixed drive-letter
 // root is what the formats' own documentation names, and JUCE turns its "/"
 // into "\".
-juce::File getDefaultPluginFolder (const juce::String& folderForm)
+juce::File resolveDefaultFolder (const juce::String& folderForm)
 {
     if (folderForm.startsWith ("~/"))
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (folderForm.substring (2));

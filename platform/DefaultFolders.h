@@ -7,4 +7,4 @@
     platform: an absolute path, or "~/" followed by a folder in the user's home
     folder. An empty form gives an empty path.
 */
-juce::File getDefaultPluginFolder (const juce::String& folderForm);
+juce::File resolveDefaultFolder (const juce::String& folderForm);
