@@ -24,6 +24,7 @@ compressible), parameter tables (very compressible) and sample data and noise
 (incompressible), in 64 KiB blocks. Everything is seeded, so reruns match.
 """
 
+import json
 import math
 import os
 import random
@@ -34,8 +35,21 @@ import zlib
 
 PRODUCT = "Fernwick4"
 VERSION = (4, 2, 0, 0)
-SIZES = {"vst3": 10862314, "clap": 10706277, "aax": 10765367}
+# The demo's shipping archive sizes; a format it does not ship takes the smallest.
+SHIPPING_SIZES = {"vst3": 10862314, "clap": 10706277, "aax": 10765367}
 BLOCK = 65536
+
+# The installer's format table, by command-line word.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "installer", "core", "PluginFormats.json"),
+          encoding="utf-8") as table:
+    FORMATS = {row["word"]: row for row in json.load(table)["formats"]}
+SIZES = {word: SHIPPING_SIZES.get(word, min(SHIPPING_SIZES.values())) for word in FORMATS}
+
+
+def version_folder(fmt):
+    """The folder, inside a folder bundle, of the plug-in file; None for a single-file bundle."""
+    row = FORMATS[fmt]
+    return row["versionFolder"].replace("/", "\\") if row["bundle"] == "folder" else None
 
 
 def table_data(seed, size):
@@ -151,22 +165,21 @@ def write_zip(path, entries):
 
 
 def archive(out, fmt):
-    ext = {"vst3": ".vst3", "clap": ".clap", "aax": ".aaxplugin"}[fmt]
-    bundle = PRODUCT + ext
+    bundle = PRODUCT + FORMATS[fmt]["extension"]
     ini = b"[.ShellClassInfo]\r\nIconResource=Plugin.ico,0\r\nIconFile=Plugin.ico\r\nIconIndex=0\r\n"
     icon = table_data("icon", 26368)
     info = (b'{"Name": "' + PRODUCT.encode() + b'", "Version": "4.2.0"}').ljust(1191, b" ")
-    path = os.path.join(out, fmt + ".zip")
+    path = os.path.join(out, FORMATS[fmt]["archive"])
     target = SIZES[fmt]
 
     def entries(binary):
-        if fmt == "clap":
+        folder = version_folder(fmt)
+        if folder is None:
             return [(bundle, binary)]
         inner = [(bundle + "\\Contents\\", None), (bundle + "\\desktop.ini", ini), (bundle + "\\Plugin.ico", icon)]
         if fmt == "vst3":
             inner.append((bundle + "\\Contents\\Resources\\moduleinfo.json", info))
-            return inner + [(bundle + "\\Contents\\x86_64-win\\" + bundle, binary)]
-        return inner + [(bundle + "\\Contents\\x64\\" + bundle, binary)]
+        return inner + [(bundle + "\\" + folder + "\\" + bundle, binary)]
 
     # The binary is the mix followed by a tail of noise, which deflate stores:
     # one more byte of noise is about one more byte of archive, so a few
@@ -205,8 +218,9 @@ def product(out, kind, amount):
             g.write(f.read())
 
     ini = b"[.ShellClassInfo]\r\nIconResource=Plugin.ico,0\r\n"
-    for fmt, ext, folder in (("vst3", ".vst3", "x86_64-win"), ("clap", ".clap", None), ("aax", ".aaxplugin", "x64")):
-        bundle = PRODUCT + ext
+    for fmt in FORMATS:
+        folder = version_folder(fmt)
+        bundle = PRODUCT + FORMATS[fmt]["extension"]
         if kind == "small-files":
             binary = pe_image(table_data(fmt, 64 * 1024))
         else:
@@ -217,7 +231,7 @@ def product(out, kind, amount):
             entries = [(bundle, binary)]
         else:
             entries = [(bundle + "\\Contents\\", None), (bundle + "\\desktop.ini", ini),
-                       (bundle + "\\Contents\\" + folder + "\\" + bundle, binary)]
+                       (bundle + "\\" + folder + "\\" + bundle, binary)]
             if kind == "small-files":
                 rng = random.Random(fmt + ":presets")
                 for i in range(amount):
@@ -225,7 +239,7 @@ def product(out, kind, amount):
                                     b"<preset id='%d'>" % i + rng.randbytes(rng.randrange(200, 3000)).hex().encode() + b"</preset>"))
             else:
                 entries.append((bundle + "\\Contents\\Resources\\Samples.bin", payload(fmt, kind, size)))
-        write_zip(os.path.join(out, fmt + ".zip"), entries)
+        write_zip(os.path.join(out, FORMATS[fmt]["archive"]), entries)
 
 
 def main():

@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** The standard destination folder of a plug-in format on this platform, used
-    when the settings file does not name one. The format is given by its name
-    ("VST3", "CLAP" or "AAX"); any other name gives an empty path.
+/** The standard destination folder of a plug-in format, used when the settings
+    file does not name one, from the form the format table gives for this
+    platform: an absolute path, or "~/" followed by a folder in the user's home
+    folder. An empty form gives an empty path.
 */
-juce::File getDefaultPluginFolder (const juce::String& formatName);
+juce::File resolveDefaultFolder (const juce::String& folderForm);

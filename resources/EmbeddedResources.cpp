@@ -1,34 +1,30 @@
 #include "resources/EmbeddedResources.h"
 
-#include "BinaryArchives.h"
-#include "BinaryData.h"
+#include "resources/EmbeddedFormatFiles.h"
 
 namespace EmbeddedResources
 {
 namespace
 {
-    struct FormatFiles
+    // The generated rows name each format's files as the format table gives them.
+    const EmbeddedFormatFiles::Row& getFiles (int formatIndex)
     {
-        InstallEngine::Archive archive;
-        File icon;
-    };
-
-    const FormatFiles& getFiles (int formatIndex)
-    {
-        static const FormatFiles files[PluginFormat::count] = {
-            { { BinaryData::vst3_zip, (size_t) BinaryData::vst3_zipSize, true }, { BinaryData::icon_vst3_svg, (size_t) BinaryData::icon_vst3_svgSize } },
-            { { BinaryData::clap_zip, (size_t) BinaryData::clap_zipSize, true }, { BinaryData::icon_clap_svg, (size_t) BinaryData::icon_clap_svgSize } },
-            { { BinaryData::aax_zip, (size_t) BinaryData::aax_zipSize, true }, { BinaryData::icon_aax_svg, (size_t) BinaryData::icon_aax_svgSize } },
-        };
-
         jassert (formatIndex >= 0 && formatIndex < PluginFormat::count);
-        return files[juce::jlimit (0, PluginFormat::count - 1, formatIndex)];
+        return EmbeddedFormatFiles::getRows()[juce::jlimit (0, PluginFormat::count - 1, formatIndex)];
     }
 } // namespace
 
-InstallEngine::Archive getFormatArchive (int formatIndex) { return getFiles (formatIndex).archive; }
+InstallEngine::Archive getFormatArchive (int formatIndex)
+{
+    const auto& files = getFiles (formatIndex);
+    return { files.archive, (size_t) files.archiveSize, true };
+}
 
-File getFormatIcon (int formatIndex) { return getFiles (formatIndex).icon; }
+File getFormatIcon (int formatIndex)
+{
+    const auto& files = getFiles (formatIndex);
+    return { files.icon, (size_t) files.iconSize };
+}
 
 std::array<InstallEngine::Archive, PluginFormat::count> getFormatArchives()
 {

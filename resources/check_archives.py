@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Checks the three plug-in archives before the build embeds them.
+"""Checks the plug-in archives before the build embeds them.
 
 The installer extracts each archive whole into the format's destination folder
 and then looks for the bundle, and for the version file inside it, under the
@@ -17,22 +17,30 @@ fields, then any build number): the installer compares the two, so a plug-in
 of another version would read as NEEDS UPDATE for ever after every install,
 and one with no version resource would never be offered an update.
 
-Usage: check_archives.py --product NAME --version X.Y.Z --vst3 ZIP --clap ZIP --aax ZIP [--stamp FILE]
+Usage: check_archives.py [--formats TABLE] --product NAME --version X.Y.Z --vst3 ZIP --clap ZIP --aax ZIP [--stamp FILE]
+
+with one --WORD ZIP for each format of the table (installer/core/PluginFormats.json
+unless --formats names another).
 """
 
 import argparse
+import json
+import os
 import struct
 import sys
 import zipfile
 
-# The format table of installer/core/PluginFormat.cpp: the bundle extension and
-# the folder, inside the bundle, of the plug-in file that carries the version
-# (none: the bundle is the plug-in file itself). Keep the two in step.
-FORMATS = [
-    ("vst3", ".vst3", ["Contents", "x86_64-win"]),
-    ("clap", ".clap", None),
-    ("aax", ".aaxplugin", ["Contents", "x64"]),
-]
+# The format table the installer is built from.
+DEFAULT_FORMATS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "installer", "core", "PluginFormats.json")
+
+
+def read_formats(path):
+    """(command-line word, bundle extension, folder levels of the plug-in file
+    inside the bundle or None for a single-file bundle) of each format."""
+    with open(path, encoding="utf-8") as f:
+        rows = json.load(f)["formats"]
+    return [(row["word"], row["extension"], row["versionFolder"].split("/") if row["bundle"] == "folder" else None)
+            for row in rows]
 
 
 class Refused(Exception):
@@ -188,10 +196,14 @@ def check_archive(path, product, version, extension, version_folder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Checks the plug-in archives before they are embedded.")
+    table = argparse.ArgumentParser(add_help=False)
+    table.add_argument("--formats", default=DEFAULT_FORMATS)
+    formats = read_formats(table.parse_known_args()[0].formats)
+
+    parser = argparse.ArgumentParser(description="Checks the plug-in archives before they are embedded.", parents=[table])
     parser.add_argument("--product", required=True, help="the product name, as product.cmake gives it")
     parser.add_argument("--version", required=True, help="the product version, as product.cmake gives it")
-    for key, _, _ in FORMATS:
+    for key, _, _ in formats:
         parser.add_argument("--" + key, required=True, metavar="ZIP")
     parser.add_argument("--stamp", help="written when every archive passes")
     args = parser.parse_args()
@@ -203,7 +215,7 @@ def main():
     version = tuple(int(f) for f in fields)
 
     try:
-        for key, extension, version_folder in FORMATS:
+        for key, extension, version_folder in formats:
             check_archive(getattr(args, key), args.product, version, extension, version_folder)
     except Refused as refusal:
         print(f"qf_installer: {refusal}", file=sys.stderr)

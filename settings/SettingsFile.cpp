@@ -122,7 +122,7 @@ Folders getDefaultFolders()
     Folders folders;
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        folders[(size_t) i] = getDefaultPluginFolder (PluginFormat::get (i).formatName);
+        folders[(size_t) i] = resolveDefaultFolder (PluginFormat::get (i).defaultFolder);
 
     return folders;
 }

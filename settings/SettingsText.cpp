@@ -33,8 +33,11 @@ std::unique_ptr<juce::XmlElement> createDefault (const juce::StringArray& folder
     auto element = std::make_unique<juce::XmlElement> (rootTag);
     element->setAttribute (noteAttribute, getNoteText());
 
-    for (auto index : { PluginFormat::CLAP, PluginFormat::VST3, PluginFormat::AAX })
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        const auto index = PluginFormat::getSettingsOrder()[i];
         element->setAttribute (PluginFormat::get (index).settingsKey, folderPaths[index]);
+    }
 
     return element;
 }

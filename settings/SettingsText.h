@@ -23,8 +23,9 @@ juce::String getNoteText();
 */
 std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes);
 
-/** A new element in the default form: the note, then CLAP, VST3 and AAX,
-    from full path names given in format order (VST3, CLAP, AAX).
+/** A new element in the default form: the note, then each format's folder in
+    the file's own order (PluginFormat::getSettingsOrder), from full path names
+    given in format order.
 */
 std::unique_ptr<juce::XmlElement> createDefault (const juce::StringArray& folderPaths);
 } // namespace SettingsText

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Writes the three plug-in archives an installer build embeds (vst3.zip,
-clap.zip, aax.zip) in the exact layout the installer expects, and the small PE
-files the version-detection tests read.
+"""Writes the plug-in archives an installer build embeds, one per format of
+installer/core/PluginFormats.json (vst3.zip, clap.zip, aax.zip), in the exact
+layout the installer expects, and the small PE files the version-detection
+tests read.
 
 The layout: every entry is rooted at the bundle name the installer looks for,
 the product name with "_" as a space plus the format's extension ("Foo
@@ -76,16 +77,15 @@ DOS_DATE = ((2026 - 1980) << 9) | (11 << 5) | 16
 # Archive sizes of the demo's shipping build; the padding is tuned to hit them.
 DEMO_SIZES = {"vst3": 10862314, "clap": 10706277, "aax": 10765367}
 
-# The formats, as installer/core/PluginFormat.cpp defines them: the bundle
-# extension and the folder of the plug-in file (None: the bundle is the file).
-FORMATS = {
-    "vst3": (".vst3", ["Contents", "x86_64-win"]),
-    "clap": (".clap", None),
-    "aax": (".aaxplugin", ["Contents", "x64"]),
-}
-
-# Exported entry point of each format's binary.
-ENTRY_POINTS = {"vst3": "GetPluginFactory", "clap": "clap_entry", "aax": "ACFRegisterPlugin"}
+# The formats of the installer's table, by command-line word: the bundle
+# extension and the folder levels of the plug-in file (None: the bundle is the
+# file), the entry point each format's binary exports, and its archive's name.
+with open(os.path.join(ROOT, "installer", "core", "PluginFormats.json"), encoding="utf-8") as table:
+    FORMAT_ROWS = json.load(table)["formats"]
+FORMATS = {row["word"]: (row["extension"], row["versionFolder"].split("/") if row["bundle"] == "folder" else None)
+           for row in FORMAT_ROWS}
+ENTRY_POINTS = {row["word"]: row["entryPoint"] for row in FORMAT_ROWS}
+ARCHIVES = {row["word"]: row["archive"] for row in FORMAT_ROWS}
 
 DESKTOP_INI = b"[.ShellClassInfo]\r\nIconResource=Plugin.ico,0\r\nIconFile=Plugin.ico\r\nIconIndex=0\r\n"
 
@@ -421,7 +421,7 @@ def write_archive(entries):
 
 def write_file(out, fmt, archive):
     os.makedirs(out, exist_ok=True)
-    path = os.path.join(out, f"{fmt}.zip")
+    path = os.path.join(out, ARCHIVES[fmt])
     with open(path, "wb") as f:
         f.write(archive)
     print(f"wrote {path} ({len(archive)} bytes)")
@@ -448,6 +448,8 @@ def stand_in_extras(product, version, maker, fmt):
 def demo_archive(fmt, workdir):
     """One demo archive, tuning the binary's padding until the archive has its
     target size (or the closest size the search finds)."""
+    if fmt not in DEMO_SIZES:
+        raise SystemExit(f"make_archives.py: the demo has no shipping size for {fmt}; add it to DEMO_SIZES")
     target = DEMO_SIZES[fmt]
     seed = f"{DEMO_PRODUCT}-{fmt}"
     name = bundle_name(DEMO_PRODUCT, fmt)
@@ -528,7 +530,7 @@ def main():
     stand_in_binary.add_argument("--format", required=True, choices=sorted(FORMATS), help="the format whose entry point it exports")
     stand_in_binary.add_argument("--out", required=True, help="the file written")
     for command in (pack, stand_ins, demo):
-        command.add_argument("--out", required=True, help="the folder the three archives are written to")
+        command.add_argument("--out", required=True, help="the folder the archives are written to")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir:

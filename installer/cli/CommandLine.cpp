@@ -13,9 +13,7 @@ namespace
         list,
         install,
         uninstall,
-        vst3Dir,
-        clapDir,
-        aaxDir,
+        formatDir, ///< --WORD-dir: one for each format
         log,
         help,
         version
@@ -23,32 +21,78 @@ namespace
 
     struct OptionDefinition
     {
-        const char* name;
+        juce::String name;
         Option option;
         bool takesValue;
+        int formatIndex = -1; ///< for a --WORD-dir option, its format
     };
 
-    constexpr OptionDefinition optionTable[] = {
-        { "--list", Option::list, false },
-        { "--install", Option::install, true },
-        { "--uninstall", Option::uninstall, true },
-        { "--vst3-dir", Option::vst3Dir, true },
-        { "--clap-dir", Option::clapDir, true },
-        { "--aax-dir", Option::aaxDir, true },
-        { "--log", Option::log, true },
-        { "--help", Option::help, false },
-        { "--version", Option::version, false },
-    };
-
-    constexpr int numOptions = (int) (sizeof (optionTable) / sizeof (optionTable[0]));
-
-    const OptionDefinition* findOption (const juce::String& name)
+    // The fixed options, then each format's folder option in format order.
+    const std::vector<OptionDefinition>& getOptionTable()
     {
-        for (const auto& definition : optionTable)
-            if (name == definition.name)
-                return &definition;
+        static const auto table = []
+        {
+            std::vector<OptionDefinition> options {
+                { "--list", Option::list, false },
+                { "--install", Option::install, true },
+                { "--uninstall", Option::uninstall, true },
+                { "--log", Option::log, true },
+                { "--help", Option::help, false },
+                { "--version", Option::version, false },
+            };
 
-        return nullptr;
+            for (int i = 0; i < PluginFormat::count; ++i)
+                options.push_back ({ "--" + juce::String (PluginFormat::get (i).commandLineWord) + "-dir", Option::formatDir, true, i });
+
+            return options;
+        }();
+
+        return table;
+    }
+
+    // The slot of each option in the tables of what was given: its place in the option table.
+    int findOption (const juce::String& name)
+    {
+        const auto& table = getOptionTable();
+
+        for (size_t i = 0; i < table.size(); ++i)
+            if (name == table[i].name)
+                return (int) i;
+
+        return -1;
+    }
+
+    int slotOf (Option option)
+    {
+        const auto& table = getOptionTable();
+
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].option == option)
+                return (int) i;
+
+        jassertfalse;
+        return -1;
+    }
+
+    // "a, b and c": the words of a list in prose.
+    juce::String joinInProse (const juce::StringArray& words)
+    {
+        if (words.size() < 2)
+            return words.joinIntoString ({});
+
+        juce::StringArray first (words);
+        first.removeRange (words.size() - 1, 1);
+        return first.joinIntoString (", ") + " and " + words[words.size() - 1];
+    }
+
+    juce::StringArray getFormatWords()
+    {
+        juce::StringArray words;
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            words.add (PluginFormat::get (i).commandLineWord);
+
+        return words;
     }
 
     juce::String quote (const juce::String& text)
@@ -80,11 +124,11 @@ namespace
             auto index = -1;
 
             for (int i = 0; i < PluginFormat::count; ++i)
-                if (name.equalsIgnoreCase (PluginFormat::get (i).formatName))
+                if (name.equalsIgnoreCase (PluginFormat::get (i).commandLineWord))
                     index = i;
 
             if (index < 0)
-                return "unknown format " + quote (name) + ": the formats are vst3, clap, aax, or all";
+                return "unknown format " + quote (name) + ": the formats are " + getFormatWords().joinIntoString (", ") + ", or all";
 
             formats[(size_t) index] = true;
         }
@@ -99,7 +143,7 @@ namespace
 
     bool takesPath (Option option)
     {
-        return option == Option::vst3Dir || option == Option::clapDir || option == Option::aaxDir || option == Option::log;
+        return option == Option::formatDir || option == Option::log;
     }
 
     // Why a path value cannot be used as it was typed, or empty when it can.
@@ -127,27 +171,6 @@ namespace
         return {};
     }
 
-    int getFolderFormat (Option option)
-    {
-        switch (option)
-        {
-            case Option::vst3Dir:
-                return PluginFormat::VST3;
-            case Option::clapDir:
-                return PluginFormat::CLAP;
-            case Option::aaxDir:
-                return PluginFormat::AAX;
-            case Option::list:
-            case Option::install:
-            case Option::uninstall:
-            case Option::log:
-            case Option::help:
-            case Option::version:
-                break;
-        }
-
-        return -1;
-    }
 } // namespace
 
 ParseResult parse (const juce::StringArray& arguments, const juce::File& workingDirectory)
@@ -179,8 +202,9 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
     }
 
     // What each option was given, in the order of the option table; one value each.
-    std::array<bool, (size_t) numOptions> given {};
-    std::array<juce::String, (size_t) numOptions> values;
+    const auto& optionTable = getOptionTable();
+    std::vector<bool> given (optionTable.size());
+    std::vector<juce::String> values (optionTable.size());
 
     for (int i = 0; i < list.size(); ++i)
     {
@@ -192,12 +216,13 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
 
         const auto name = text.upToFirstOccurrenceOf ("=", false, false);
         const auto hasEquals = text.containsChar ('=');
-        const auto* definition = findOption (name);
+        const auto found = findOption (name);
 
-        if (definition == nullptr)
+        if (found < 0)
             return fail ("unknown option " + quote (name));
 
-        const auto slot = (size_t) definition->option;
+        const auto slot = (size_t) found;
+        const auto* definition = &optionTable[slot];
 
         if (given[slot])
             return fail (name + " is given more than once");
@@ -237,9 +262,9 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
     }
 
     const auto isGiven = [&given] (Option option)
-    { return given[(size_t) option]; };
+    { return given[(size_t) slotOf (option)]; };
     const auto valueOf = [&values] (Option option)
-    { return values[(size_t) option]; };
+    { return values[(size_t) slotOf (option)]; };
 
     if (isGiven (Option::install) && isGiven (Option::uninstall))
         return fail ("--install and --uninstall cannot be combined");
@@ -265,20 +290,21 @@ ParseResult parse (const juce::StringArray& arguments, const juce::File& working
         return fail ("nothing to do: give --list, --install FORMATS or --uninstall FORMATS");
     }
 
-    for (const auto& definition : optionTable)
+    for (size_t slot = 0; slot < optionTable.size(); ++slot)
     {
-        const auto formatIndex = getFolderFormat (definition.option);
+        const auto& definition = optionTable[slot];
+        const auto formatIndex = definition.formatIndex;
 
-        if (formatIndex < 0 || ! isGiven (definition.option))
+        if (formatIndex < 0 || ! given[slot])
             continue;
 
-        const auto path = valueOf (definition.option);
+        const auto& path = values[slot];
 
         if (getPathForm (path) != PathForm::absolute)
-            return fail (juce::String (definition.name) + " needs an absolute path, not " + quote (path));
+            return fail (definition.name + " needs an absolute path, not " + quote (path));
 
         if (! options.formats[(size_t) formatIndex])
-            return fail (juce::String (definition.name) + " is given, but " + PluginFormat::get (formatIndex).formatName
+            return fail (definition.name + " is given, but " + PluginFormat::get (formatIndex).formatName
                          + (options.action == Action::install ? " is not being installed" : " is not being removed"));
 
         options.folders[(size_t) formatIndex] = juce::File (path);
@@ -297,26 +323,38 @@ juce::String getUsageErrorLine (const juce::String& error)
 
 juce::String getHelpText()
 {
-    // Written with this build's name; another build's name replaces it.
+    // Written with this build's name; another build's name replaces it. The
+    // formats' folder options and words come from the format table.
     static constexpr const char* usage = R"(Usage:
   qf_installer                          open the installer window
   qf_installer --list                   one line per format, in format order
   qf_installer --install FORMATS        install the formats; no window
   qf_installer --uninstall FORMATS      remove the formats' bundles; no window
-    --vst3-dir DIR  --clap-dir DIR  --aax-dir DIR
+    @FOLDER_OPTIONS@
                                         that format's destination folder for this run only
                                         (absolute path; the settings file is not changed)
     --log FILE                          append a log of the run to FILE
   qf_installer --help | --version
 
-FORMATS is a comma-separated list of vst3, clap and aax (any case), or all.
+FORMATS is a comma-separated list of @WORDS@ (any case), or all.
 Options take their value as the next argument or after '=' (--install=all).
 Exit codes: 0 every named format succeeded; 1 a format failed (the others were still done);
 2 the command line was refused (nothing was changed).
 )";
 
-    return getVersionLine() + ": installs the product's VST3, CLAP and AAX plug-ins.\n\n"
-           + juce::String (usage).replace ("qf_installer", ProductInfo::installerName);
+    juce::StringArray folderOptions, names;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        folderOptions.add ("--" + juce::String (PluginFormat::get (i).commandLineWord) + "-dir DIR");
+        names.add (PluginFormat::get (i).formatName);
+    }
+
+    return getVersionLine() + ": installs the product's " + joinInProse (names) + " plug-ins.\n\n"
+           + juce::String (usage)
+                 .replace ("@FOLDER_OPTIONS@", folderOptions.joinIntoString ("  "))
+                 .replace ("@WORDS@", joinInProse (getFormatWords()))
+                 .replace ("qf_installer", ProductInfo::installerName);
 }
 
 juce::String getVersionLine()

@@ -33,8 +33,8 @@ enum ExitCode
 struct Options
 {
     Action action = Action::list;
-    std::array<bool, PluginFormat::count> formats {}; ///< the named formats; all three for --list
-    std::array<juce::File, PluginFormat::count> folders {}; ///< --vst3-dir, --clap-dir, --aax-dir; empty where not given
+    std::array<bool, PluginFormat::count> formats {}; ///< the named formats; all of them for --list
+    std::array<juce::File, PluginFormat::count> folders {}; ///< each format's --WORD-dir; empty where not given
     juce::File logFile; ///< --log, resolved against the working directory; empty when not given
 };
 

@@ -2,17 +2,17 @@
 
 namespace PluginFormat
 {
+// Generated from the format table.
+extern const Definition definitions[count];
+extern const int settingsOrder[count];
+
 const Definition& get (int index)
 {
-    static const Definition definitions[count] = {
-        { "VST3", "VST3_Path", ".vst3", "Contents/x86_64-win/" },
-        { "CLAP", "CLAP_Path", ".clap", "" },
-        { "AAX", "AAX_Path", ".aaxplugin", "Contents/x64/" },
-    };
-
     jassert (index >= 0 && index < count);
     return definitions[juce::jlimit (0, count - 1, index)];
 }
+
+const int* getSettingsOrder() { return settingsOrder; }
 
 juce::String getBundleName (int index, const juce::String& productName)
 {

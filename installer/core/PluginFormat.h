@@ -1,22 +1,16 @@
 #pragma once
 
+#include "installer/core/PluginFormatTable.h"
+
 #include <juce_core/juce_core.h>
 
-/** The three plug-in formats, always handled in this order. The index is the
-    position in every per-format array and the order of the install pass.
-    Each format's embedded archive and icon are assigned in resources/EmbeddedResources.h.
+/** The plug-in formats, always handled in the order of their table,
+    installer/core/PluginFormats.json, from which the build generates the
+    enumerators, the count and the definitions. The index is the position in
+    every per-format array and the order of the install pass.
 */
 namespace PluginFormat
 {
-enum Index
-{
-    VST3 = 0,
-    CLAP = 1,
-    AAX = 2
-};
-
-inline constexpr int count = 3;
-
 /** One row of the format table. */
 struct Definition
 {
@@ -24,16 +18,21 @@ struct Definition
     const char* settingsKey; ///< the settings-file attribute holding the destination folder
     const char* bundleExtension; ///< appended to the product name to make the bundle's name
     const char* versionFolder; ///< inside a folder bundle, where the plug-in file lies; empty for a single-file bundle
+    const char* commandLineWord; ///< the command line's name for it: --install WORD, --WORD-dir
+    const char* defaultFolder; ///< the standard destination folder on this platform, "~/" for the home folder
 };
 
-/** The definition of the format at the given index (0 to 2). */
+/** The definition of the format at the given index (0 to count - 1). */
 const Definition& get (int index);
+
+/** The indices in the order the settings file lists the formats' folders. */
+const int* getSettingsOrder();
 
 /** The format's bundle name for a product name in its run-time form. */
 juce::String getBundleName (int index, const juce::String& productName);
 
 /** Inside the bundle, the path of the plug-in file whose version is read;
-        empty for CLAP, whose bundle is the plug-in file itself.
+        empty for a single-file bundle, which is the plug-in file itself.
     */
 juce::String getVersionFilePath (int index, const juce::String& productName);
 

@@ -97,7 +97,7 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
             if (c.vst3Folder.isEmpty())
             {
                 for (int i = 0; i < PluginFormat::count; ++i)
-                    EXPECT_EQ (screen.getFormatFolder (i), getDefaultPluginFolder (PluginFormat::get (i).formatName)) << PluginFormat::get (i).formatName;
+                    EXPECT_EQ (screen.getFormatFolder (i), resolveDefaultFolder (PluginFormat::get (i).defaultFolder)) << PluginFormat::get (i).formatName;
             }
             else
             {
