@@ -438,11 +438,16 @@ qf_init_colours
 # qf_end_icon_is "R G B": the end state's big icon in (16u, 40u, 68u, 14u) is
 # drawn in that colour.
 qf_end_icon_is() {
-    local x y w h n
+    local x y w h n band top bottom
     x=$(qf_u 16); y=$(qf_u 40); w=$(qf_u 68); h=$(qf_u 14)
     n=$(qf_count_colour "$x" "$y" "$w" "$h" "$1" 6)
-    QF_LAST_CHECK="$n pixels of the end-state icon colour"
-    [ "$n" -gt $((w * h / 50)) ]
+    # The icon reaches its rectangle's top and bottom bands; the progress bar
+    # of a pass still under way, as green, is a thin line between them.
+    band=$(qf_u 4)
+    top=$(qf_count_colour "$x" "$y" "$w" "$band" "$1" 6)
+    bottom=$(qf_count_colour "$x" "$((y + h - band))" "$w" "$band" "$1" 6)
+    QF_LAST_CHECK="$n pixels of the end-state icon colour, $top in its top band and $bottom in its bottom band"
+    [ "$n" -gt $((w * h / 50)) ] && [ "$top" -gt 0 ] && [ "$bottom" -gt 0 ]
 }
 
 # The end state: the big icon drawn in one colour and no format rows.
