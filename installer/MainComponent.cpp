@@ -8,7 +8,9 @@
 #include "platform/TemporaryFolder.h"
 #include "platform/UrlLauncher.h"
 #include "resources/EmbeddedResources.h"
+#include "theme/FocusRing.h"
 #include "theme/HitTarget.h"
+#include "theme/IconLoader.h"
 #include "theme/Palette.h"
 
 MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
@@ -19,16 +21,14 @@ MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
     for (int i = 0; i < PluginFormat::count; ++i)
     {
         const auto icon = EmbeddedResources::getFormatIcon (i);
-        formatIcons[(size_t) i] = HitTarget::loadIcon (icon.data, icon.size, Palette::iconInk);
+        formatIcons[(size_t) i] = IconLoader::loadIcon (icon.data, icon.size, Palette::iconInk);
     }
 
-    installIcon = HitTarget::loadIcon (BinaryData::icon_install_svg, (size_t) BinaryData::icon_install_svgSize, Palette::iconInk);
-    logo = HitTarget::loadIcon (BinaryData::logo_quillfen_svg, (size_t) BinaryData::logo_quillfen_svgSize, juce::Colours::black);
-    warningIcon = HitTarget::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
+    installIcon = IconLoader::loadIcon (BinaryData::icon_install_svg, (size_t) BinaryData::icon_install_svgSize, Palette::iconInk);
+    logo = IconLoader::loadIcon (BinaryData::logo_quillfen_svg, (size_t) BinaryData::logo_quillfen_svgSize, juce::Colours::black);
+    warningIcon = IconLoader::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
 
     platformSuffix = productText (ProductInfo::platformSuffix);
-    productName = model->getProductName();
-    productVersion = model->getProductVersion();
 
     websiteUrl = juce::URL (productText (ProductInfo::productPageUrl));
     manualUrl = juce::URL (productText (ProductInfo::manualUrl));
@@ -76,8 +76,8 @@ void MainComponent::makeAccessible()
     // ring before the first Tab, and Tab never leaves it.
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
-    setTitle (productName + " " + productVersion + " installer");
-    HitTarget::setKeyboardInUse (false);
+    setTitle (model->getProductName() + " " + model->getProductVersion() + " installer");
+    FocusRing::setKeyboardInUse (false);
 
     for (auto& command : commands)
     {
@@ -149,13 +149,13 @@ void MainComponent::mouseUp (const juce::MouseEvent& event)
 
 void MainComponent::mouseDown (const juce::MouseEvent&)
 {
-    HitTarget::setKeyboardInUse (false);
+    FocusRing::setKeyboardInUse (false);
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
-    HitTarget::setKeyboardInUse (true);
-    return HitTarget::moveFocusIntoContainer (*this, key);
+    FocusRing::setKeyboardInUse (true);
+    return FocusRing::moveFocusIntoContainer (*this, key);
 }
 
 void MainComponent::focusGained (FocusChangeType)
@@ -376,7 +376,7 @@ std::vector<MainComponent::Command> MainComponent::makeCommands()
     { UrlLauncher::open (websiteUrl); };
 
     add (Kind::extra, "SUPPORT", "Email and Discord support").makePanel = [this]
-    { return std::make_unique<panel_support> (productName, productVersion); };
+    { return std::make_unique<panel_support> (model->getProductName(), model->getProductVersion()); };
 
     add (Kind::extra, "SETTINGS", "Click to set the install folder for each format").makePanel = [this]
     {
@@ -388,7 +388,7 @@ std::vector<MainComponent::Command> MainComponent::makeCommands()
     add (Kind::extra, "CHANGES", "Click to view release notes").makePanel = [this]
     {
         const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
-        return std::make_unique<panel_changelog> (notes, productName);
+        return std::make_unique<panel_changelog> (notes, model->getProductName());
     };
 
     const auto extras = (int) rows.size();
@@ -400,7 +400,7 @@ std::vector<MainComponent::Command> MainComponent::makeCommands()
         row.focusOrder = i + 1;
         row.help = [this, i, name]
         {
-            return pathExists (getBundleFile (i)) ? "Select to update " + name + " to " + productVersion
+            return pathExists (getBundleFile (i)) ? "Select to update " + name + " to " + model->getProductVersion()
                                                   : "Select to install " + name;
         };
         row.action = [this, i, showSelectionChange] (juce::Button&)
@@ -510,7 +510,7 @@ void MainComponent::updateFocusHelp()
         if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->hasKeyboardFocus (false))
             focused = button;
 
-    if (focused != nullptr && HitTarget::isKeyboardInUse())
+    if (focused != nullptr && FocusRing::isKeyboardInUse())
     {
         helpLabel->setText (getFocusHelpText (focused->getName()), juce::dontSendNotification);
         focusHelpShown = true;

@@ -207,7 +207,7 @@ private:
     int lastModifierFlags = 0;
     CustomLookAndFeel lookAndFeel;
     float unit = 9.0f;
-    juce::String productName, productVersion, platformSuffix;
+    juce::String platformSuffix;
 
     std::vector<Command> commands; ///< every button, each with its row
 

@@ -3,6 +3,8 @@
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
 #include "theme/FittedLine.h"
+#include "theme/FocusRing.h"
+#include "theme/Geometry.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -11,7 +13,7 @@
 
 static juce::Rectangle<float> rect (float x, float y, float w, float h)
 {
-    return HitTarget::nonNegative (x, y, w, h);
+    return Geometry::nonNegative (x, y, w, h);
 }
 
 juce::Colour MainComponent::getButtonFill (const juce::Button& button) const
@@ -50,7 +52,7 @@ void MainComponent::paint (juce::Graphics& g)
     withHeight (9.0f * u);
     {
         // Up to the right margin at 96 units, condensed or cut rather than clipped at the edge.
-        const auto header = FittedLine::fit (g.getCurrentFont(), toCapitals (productName) + " DEMO", 92.0f * u);
+        const auto header = FittedLine::fit (g.getCurrentFont(), toCapitals (model->getProductName()) + " DEMO", 92.0f * u);
         g.setFont (header.font);
         g.drawText (header.text, rect (4.0f * u, 8.0f * u, 92.0f * u, 12.0f * u), juce::Justification::topLeft, false);
         g.setFont (header.font.withHorizontalScale (1.0f));
@@ -58,7 +60,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     withHeight (4.0f * u);
     g.setColour (Palette::textMuted.withAlpha (0.5f));
-    g.drawText ("Version " + productVersion + platformSuffix, rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::bottomLeft, true);
+    g.drawText ("Version " + model->getProductVersion() + platformSuffix, rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::bottomLeft, true);
 
     logo->replaceColour (juce::Colours::black, Palette::textLight);
     logo->drawWithin (g, rect (4.0f * u, 2.5f * u, 26.7f * u, 3.7f * u), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
@@ -133,13 +135,13 @@ void MainComponent::paintFocusRings (juce::Graphics& g)
     const auto u = unit;
 
     for (const auto* button : extrasButtons)
-        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), 0.5f * u, u);
+        FocusRing::paint (g, *button, button->getBounds().toFloat(), 0.5f * u, u);
 
     for (const auto* button : { installButton, selectAllButton })
-        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
+        FocusRing::paint (g, *button, button->getBounds().toFloat(), u, u);
 
     for (const auto* button : formatButtons)
-        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
+        FocusRing::paint (g, *button, button->getBounds().toFloat(), u, u);
 }
 
 void MainComponent::paintEndState (juce::Graphics& g)

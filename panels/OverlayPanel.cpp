@@ -1,6 +1,8 @@
 #include "panels/OverlayPanel.h"
 
 #include "theme/FittedLine.h"
+#include "theme/FocusRing.h"
+#include "theme/Geometry.h"
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
@@ -49,7 +51,7 @@ void OverlayPanel::takeFocus (juce::Component& opener)
 {
     focusOnClose = &opener;
 
-    if (HitTarget::isKeyboardInUse())
+    if (FocusRing::isKeyboardInUse())
         if (auto traverser = createKeyboardFocusTraverser())
             if (auto* first = traverser->getDefaultComponent (this))
                 return first->grabKeyboardFocus();
@@ -88,7 +90,7 @@ bool OverlayPanel::isHostingModalDialog() const
 
 bool OverlayPanel::keyPressed (const juce::KeyPress& key)
 {
-    HitTarget::setKeyboardInUse (true);
+    FocusRing::setKeyboardInUse (true);
 
     // Escape in a dialog shown inside the panel (the framework's folder
     // dialog) is that dialog's Cancel, which hears it after the panel.
@@ -101,7 +103,7 @@ bool OverlayPanel::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return HitTarget::moveFocusIntoContainer (*this, key);
+    return FocusRing::moveFocusIntoContainer (*this, key);
 }
 
 bool OverlayPanel::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -109,14 +111,14 @@ bool OverlayPanel::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (! key.isKeyCode (juce::KeyPress::escapeKey) || isHostingModalDialog())
         return false;
 
-    HitTarget::setKeyboardInUse (true);
+    FocusRing::setKeyboardInUse (true);
     dismiss();
     return true;
 }
 
 void OverlayPanel::mouseDown (const juce::MouseEvent&)
 {
-    HitTarget::setKeyboardInUse (false);
+    FocusRing::setKeyboardInUse (false);
 }
 
 void OverlayPanel::paintFrame (juce::Graphics& g, const juce::String& title)
@@ -137,14 +139,14 @@ void OverlayPanel::paintFrame (juce::Graphics& g, const juce::String& title)
 void OverlayPanel::paintCloseControl (juce::Graphics& g, const juce::Button& closeButton)
 {
     const auto ring = closeButton.getBounds().toFloat().reduced (2.0f * unit);
-    const auto square = HitTarget::nonNegative (ring);
+    const auto square = Geometry::nonNegative (ring);
 
     g.setColour (closeButton.isMouseOver (false) ? Palette::textMuted : Palette::textMuted.withAlpha (0.5f));
     g.drawEllipse (square, 0.25f * unit);
     g.setFont (g.getCurrentFont().withHeight (3.0f * unit));
     g.drawText ("X", square, juce::Justification::centred, true);
 
-    HitTarget::paintFocusRing (g, closeButton, square, square.getWidth() * 0.5f, unit);
+    FocusRing::paint (g, closeButton, square, square.getWidth() * 0.5f, unit);
 }
 
 void OverlayPanel::placeCloseButton (juce::Button& closeButton)

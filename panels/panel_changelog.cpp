@@ -2,6 +2,7 @@
 
 #include "installer/core/ProductText.h"
 
+#include "theme/FocusRing.h"
 #include "theme/Palette.h"
 
 panel_changelog::panel_changelog (const juce::String& releaseNotes, const juce::String& name)
@@ -46,7 +47,7 @@ void panel_changelog::paint (juce::Graphics& g)
 {
     paintFrame (g, "CHANGELOG - " + toCapitals (productName));
     paintCloseControl (g, *closeButton);
-    HitTarget::paintFocusRing (g, *content, viewport->getBounds().toFloat(), 0.5f * unit, unit);
+    FocusRing::paint (g, *content, viewport->getBounds().toFloat(), 0.5f * unit, unit);
 }
 
 void panel_changelog::resized()
@@ -131,11 +132,11 @@ juce::String panel_changelog::ChangelogContent::getPlainText() const
 void panel_changelog::ChangelogContent::focusGained (FocusChangeType cause)
 {
     if (cause == focusChangedByTabKey)
-        HitTarget::setKeyboardInUse (true);
+        FocusRing::setKeyboardInUse (true);
 
     if (auto* scroller = findParentComponentOfClass<juce::Viewport>())
         if (auto* panel = scroller->getParentComponent())
-            HitTarget::repaintFocusRing (*panel, scroller->getBounds());
+            FocusRing::repaint (*panel, scroller->getBounds());
 }
 
 void panel_changelog::ChangelogContent::focusLost (FocusChangeType)

@@ -6,7 +6,10 @@
 #include "panels/SupportMail.h"
 #include "platform/UrlLauncher.h"
 #include "theme/FittedLine.h"
+#include "theme/FocusRing.h"
+#include "theme/Geometry.h"
 #include "theme/HitTarget.h"
+#include "theme/IconLoader.h"
 #include "theme/Palette.h"
 
 juce::String panel_support::getDiscordText()
@@ -25,8 +28,8 @@ panel_support::panel_support (juce::String productNameToUse, juce::String produc
       productVersion (std::move (productVersionToUse))
 {
     // The icons are drawn in black; on this panel they take the icon ink.
-    discordIcon = HitTarget::loadIcon (BinaryData::icon_discord_svg, (size_t) BinaryData::icon_discord_svgSize, Palette::iconInk);
-    mailIcon = HitTarget::loadIcon (BinaryData::icon_mail_svg, (size_t) BinaryData::icon_mail_svgSize, Palette::iconInk);
+    discordIcon = IconLoader::loadIcon (BinaryData::icon_discord_svg, (size_t) BinaryData::icon_discord_svgSize, Palette::iconInk);
+    mailIcon = IconLoader::loadIcon (BinaryData::icon_mail_svg, (size_t) BinaryData::icon_mail_svgSize, Palette::iconInk);
 
     closeButton = createCloseButton();
     discordButton = createInvisibleButton ("DISCORD");
@@ -102,8 +105,8 @@ void panel_support::paint (juce::Graphics& g)
     g.drawSingleLineText (copyright.text, (int) (10.0f * u), (int) (88.0f * u), juce::Justification::left);
     g.setFont (font);
 
-    HitTarget::paintFocusRing (g, *discordButton, discordButton->getBounds().toFloat(), u, u);
-    HitTarget::paintFocusRing (g, *mailButton, mailButton->getBounds().toFloat(), u, u);
+    FocusRing::paint (g, *discordButton, discordButton->getBounds().toFloat(), u, u);
+    FocusRing::paint (g, *mailButton, mailButton->getBounds().toFloat(), u, u);
 }
 
 void panel_support::paintContact (juce::Graphics& g,
@@ -124,7 +127,7 @@ void panel_support::paintContact (juce::Graphics& g,
     g.setColour (getButtonFill (button));
     g.fillRoundedRectangle (bounds, u);
 
-    icon.drawWithin (g, HitTarget::nonNegative (bounds.reduced (2.0f * u)), juce::RectanglePlacement::centred, 1.0f);
+    icon.drawWithin (g, Geometry::nonNegative (bounds.reduced (2.0f * u)), juce::RectanglePlacement::centred, 1.0f);
 
     g.setColour (Palette::textMuted);
     g.setFont (g.getCurrentFont().withHeight (3.0f * u));

@@ -4,6 +4,7 @@
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
 #include "settings/SettingsFile.h"
+#include "theme/FocusRing.h"
 #include "theme/Palette.h"
 
 juce::String panel_settings::getExplanationText()
@@ -89,7 +90,7 @@ void panel_settings::paint (juce::Graphics& g)
         g.setColour (Palette::background);
         g.drawText ("BROWSE", browseArea, juce::Justification::centred, true);
 
-        HitTarget::paintFocusRing (g, browse, browseArea, 0.5f * u, u);
+        FocusRing::paint (g, browse, browseArea, 0.5f * u, u);
     }
 
     g.setColour (Palette::textMuted.withAlpha ((juce::uint8) 0xb2));

@@ -2,7 +2,7 @@
 
 #include "BinaryData.h"
 #include "platform/EmbeddedTypeface.h"
-#include "theme/HitTarget.h"
+#include "theme/FocusRing.h"
 #include "theme/Palette.h"
 
 CustomLookAndFeel::CustomLookAndFeel()
@@ -60,7 +60,7 @@ void CustomLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& 
 
 void CustomLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (HitTarget::isKeyboardInUse() && editor.hasKeyboardFocus (true))
+    if (FocusRing::isKeyboardInUse() && editor.hasKeyboardFocus (true))
     {
         g.setColour (Palette::textLight);
         g.drawRect (0, 0, width, height, 2);

@@ -1,5 +1,6 @@
 #include "theme/HitTarget.h"
 
+#include "theme/FocusRing.h"
 #include "theme/Palette.h"
 
 namespace HitTarget
@@ -77,12 +78,6 @@ namespace
 
         Button& button;
     };
-
-    bool& keyboardInUse()
-    {
-        static bool inUse = false;
-        return inUse;
-    }
 } // namespace
 
 //==============================================================================
@@ -107,7 +102,7 @@ bool Button::keyPressed (const juce::KeyPress& key)
     // at once, as the mouse does.
     if (key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey))
     {
-        setKeyboardInUse (true);
+        FocusRing::setKeyboardInUse (true);
         clickNow();
         return true;
     }
@@ -118,10 +113,10 @@ bool Button::keyPressed (const juce::KeyPress& key)
 void Button::focusGained (FocusChangeType cause)
 {
     if (cause == focusChangedByTabKey)
-        setKeyboardInUse (true);
+        FocusRing::setKeyboardInUse (true);
 
     if (auto* owner = getParentComponent())
-        repaintFocusRing (*owner, getBounds());
+        FocusRing::repaint (*owner, getBounds());
 
     if (onFocusChange)
         onFocusChange();
@@ -130,7 +125,7 @@ void Button::focusGained (FocusChangeType cause)
 void Button::focusLost (FocusChangeType)
 {
     if (auto* owner = getParentComponent())
-        repaintFocusRing (*owner, getBounds());
+        FocusRing::repaint (*owner, getBounds());
 
     if (onFocusChange)
         onFocusChange();
@@ -168,84 +163,4 @@ juce::Colour getButtonFill (bool pressed, bool hovered)
     return Palette::textMuted.withAlpha (hovered ? 0.75f : 0.5f);
 }
 
-//==============================================================================
-bool isKeyboardInUse()
-{
-    return keyboardInUse();
-}
-
-void setKeyboardInUse (bool inUse)
-{
-    if (keyboardInUse() == inUse)
-        return;
-
-    keyboardInUse() = inUse;
-
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-        focused->getTopLevelComponent()->repaint();
-}
-
-juce::Rectangle<float> getFocusRingArea (juce::Rectangle<float> box, float unit)
-{
-    return box.expanded (0.6f * unit);
-}
-
-void paintFocusRing (juce::Graphics& g, const juce::Component& control, juce::Rectangle<float> box, float cornerSize, float unit)
-{
-    if (! isKeyboardInUse() || ! control.hasKeyboardFocus (false) || ! control.isVisible())
-        return;
-
-    g.setColour (Palette::textLight);
-    g.drawRoundedRectangle (getFocusRingArea (box, unit), cornerSize + 0.6f * unit, juce::jmax (2.0f, 0.35f * unit));
-}
-
-void repaintFocusRing (juce::Component& owner, juce::Rectangle<int> box)
-{
-    // The ring lies within a unit of the box, and a unit is a hundredth of the owner's width.
-    owner.repaint (box.expanded (juce::roundToInt ((float) owner.getWidth() * 0.01f) + 2));
-}
-
-bool moveFocusIntoContainer (juce::Component& container, const juce::KeyPress& key)
-{
-    if (! key.isKeyCode (juce::KeyPress::tabKey) || ! container.hasKeyboardFocus (false))
-        return false;
-
-    if (auto traverser = container.createKeyboardFocusTraverser())
-    {
-        const auto controls = traverser->getAllComponents (&container);
-
-        if (! controls.empty())
-        {
-            setKeyboardInUse (true);
-            auto* target = key.getModifiers().isShiftDown() ? controls.back() : controls.front();
-            target->grabKeyboardFocus();
-        }
-    }
-
-    return true;
-}
-
-//==============================================================================
-std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::Colour ink)
-{
-    auto drawable = juce::Drawable::createFromImageData (data, size);
-
-    if (drawable == nullptr)
-        drawable = std::make_unique<juce::DrawableComposite>();
-
-    if (ink != juce::Colours::black)
-        drawable->replaceColour (juce::Colours::black, ink);
-
-    return drawable;
-}
-
-juce::Rectangle<float> nonNegative (float x, float y, float width, float height)
-{
-    return { x, y, juce::jmax (0.0f, width), juce::jmax (0.0f, height) };
-}
-
-juce::Rectangle<float> nonNegative (juce::Rectangle<float> area)
-{
-    return nonNegative (area.getX(), area.getY(), area.getWidth(), area.getHeight());
-}
 } // namespace HitTarget

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** What the screen and the overlay panels share about their buttons, which are
-    invisible hit targets whose owner paints their look.
+/** The buttons of the screen and the overlay panels: invisible hit targets
+    whose owner paints their look. The focus ring is FocusRing's.
 */
 namespace HitTarget
 {
@@ -71,45 +71,4 @@ void repaintReleasedButton (juce::Component& owner, const juce::MouseEvent& even
 */
 juce::Colour getButtonFill (bool pressed, bool hovered);
 
-//==============================================================================
-/** Whether the keyboard has been used since the last mouse click. The focus
-    ring shows only then, so mouse users see the screen as it always was.
-*/
-bool isKeyboardInUse();
-
-/** Changes whether the keyboard is in use; when that changes, the window of
-    the focused control is repainted, so its ring appears or goes.
-*/
-void setKeyboardInUse (bool inUse);
-
-/** The outline of the focus ring around a control's painted box. */
-juce::Rectangle<float> getFocusRingArea (juce::Rectangle<float> box, float unit);
-
-/** Draws the focus ring around the box when the control has the keyboard
-    focus and the keyboard is in use: a light outline just outside the box,
-    apart from the yellow selection outline that sits on its edge.
-*/
-void paintFocusRing (juce::Graphics&, const juce::Component& control, juce::Rectangle<float> box, float cornerSize, float unit);
-
-/** Repaints, in the owner, the area a control's focus ring covers. */
-void repaintFocusRing (juce::Component& owner, juce::Rectangle<int> box);
-
-/** For a focus container (the screen, a panel) that holds the keyboard focus
-    itself: Tab moves the focus to its first control, Shift-Tab to its last.
-    True when the key was used.
-*/
-bool moveFocusIntoContainer (juce::Component& container, const juce::KeyPress& key);
-
-//==============================================================================
-/** An embedded SVG icon, drawn in black, with its black replaced by the ink
-    (left black when the ink is black). Never null: data that is no image
-    gives a drawable that draws nothing.
-*/
-std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::Colour ink);
-
-/** A rectangle whose width and height are clamped at zero, so that areas
-    computed at the smallest window sizes never turn inside out.
-*/
-juce::Rectangle<float> nonNegative (float x, float y, float width, float height);
-juce::Rectangle<float> nonNegative (juce::Rectangle<float> area);
 } // namespace HitTarget

@@ -5,6 +5,7 @@
 #include "panels/LicenceText.h"
 #include "platform/Announcer.h"
 #include "platform/UrlLauncher.h"
+#include "theme/FocusRing.h"
 #include "theme/Palette.h"
 
 #include <gtest/gtest.h>
@@ -526,10 +527,10 @@ TEST_F (Keyboard, AClickOnTheReleaseNotesHidesTheRing)
     auto* panel = screen->getChangelogPanel();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (panel->getContent().hasKeyboardFocus (false));
-    ASSERT_TRUE (HitTarget::isKeyboardInUse());
+    ASSERT_TRUE (FocusRing::isKeyboardInUse());
 
     click ({ 300, 300 }); // on the notes
-    EXPECT_FALSE (HitTarget::isKeyboardInUse());
+    EXPECT_FALSE (FocusRing::isKeyboardInUse());
     press (juce::KeyPress::escapeKey);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The embedded SVG icons, drawn in one ink. */
+namespace IconLoader
+{
+/** An embedded SVG icon, drawn in black, with its black replaced by the ink
+    (left black when the ink is black). Never null: data that is no image
+    gives a drawable that draws nothing.
+*/
+std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::Colour ink);
+} // namespace IconLoader
