@@ -89,7 +89,7 @@ qf_installerApplication::MainWindow::MainWindow (const juce::String& name)
                       DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new MainComponent(), true);
+    setContentOwned (new MainComponent (std::make_unique<InstallerModel> (InstallerModel::getMachineSetup())), true);
 
     // The window passes the focus on to the screen, which keeps Tab among its controls.
     setWantsKeyboardFocus (false);

@@ -11,9 +11,8 @@
 #include "theme/HitTarget.h"
 #include "theme/Palette.h"
 
-const juce::StringArray MainComponent::extrasButtonNames { "EULA", "MANUAL", "WEBSITE", "SUPPORT", "SETTINGS", "CHANGES" };
-
-MainComponent::MainComponent()
+MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
+    : model (std::move (modelToUse))
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
@@ -28,32 +27,38 @@ MainComponent::MainComponent()
     warningIcon = HitTarget::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
 
     platformSuffix = productText (ProductInfo::platformSuffix);
-    formatFolders = SettingsFile::getDefaultFolders();
-
-    productName = makeRunTimeProductName (productText (ProductInfo::productName));
-    productVersion = productText (ProductInfo::productVersion);
+    productName = model->getProductName();
+    productVersion = model->getProductVersion();
 
     websiteUrl = juce::URL (productText (ProductInfo::productPageUrl));
     manualUrl = juce::URL (productText (ProductInfo::manualUrl));
 
-    settingsFolder = SettingsFile::getSettingsFolder();
-    SettingsFile::loadOrCreate (SettingsFile::getSettingsFile (settingsFolder), formatFolders);
+    model->startForWindow();
 
-    // Whatever a killed pass left is settled before anything looks at the bundles.
-    for (int i = 0; i < PluginFormat::count; ++i)
-        InstallEngine::recoverBundle (getBundleFile (i));
+    commands = makeCommands();
+    auto nextFormat = formatButtons.begin();
 
-    for (size_t i = 0; i < extrasButtons.size(); ++i)
-        extrasButtons[i] = HitTarget::create (*this, *this, extrasButtonNames[(int) i]);
-
-    for (int i = 0; i < PluginFormat::count; ++i)
+    for (auto& command : commands)
     {
-        selectedFormats[(size_t) i] = pathExists (getBundleFile (i));
-        formatButtons[(size_t) i] = HitTarget::create (*this, *this, PluginFormat::get (i).formatName);
-    }
+        command.button = HitTarget::create (*this, *this, command.name);
+        auto* button = command.button.get();
 
-    installButton = HitTarget::create (*this, *this, "INSTALL");
-    selectAllButton = HitTarget::create (*this, *this, "SELECT_ALL");
+        switch (command.kind)
+        {
+            case Command::Kind::extra:
+                extrasButtons.push_back (button);
+                break;
+            case Command::Kind::format:
+                *nextFormat++ = button;
+                break;
+            case Command::Kind::install:
+                installButton = button;
+                break;
+            case Command::Kind::selectAll:
+                selectAllButton = button;
+                break;
+        }
+    }
 
     helpLabel = std::make_unique<juce::Label>();
     addAndMakeVisible (*helpLabel);
@@ -74,37 +79,26 @@ void MainComponent::makeAccessible()
     setTitle (productName + " " + productVersion + " installer");
     HitTarget::setKeyboardInUse (false);
 
-    // Tab order: the formats, then SELECT ALL and INSTALL, then the extras in
-    // reading order, row by row.
-    const char* const focusOrder[] = { "VST3", "CLAP", "AAX", "SELECT_ALL", "INSTALL", "EULA", "WEBSITE", "SETTINGS", "MANUAL", "SUPPORT", "CHANGES" };
-
-    for (int i = 0; i < (int) std::size (focusOrder); ++i)
-        if (auto* button = findButton (focusOrder[i]))
-            button->setExplicitFocusOrder (i + 1);
-
-    const auto helpFor = [this] (const juce::String& name)
-    { return [this, name]
-      { return getFocusHelpText (name); }; };
-
-    for (auto& button : extrasButtons)
-        button->accessibleHelp = helpFor (button->getName());
+    for (auto& command : commands)
+    {
+        command.button->setExplicitFocusOrder (command.focusOrder);
+        command.button->accessibleHelp = [this, name = command.name]
+        { return getFocusHelpText (name); };
+    }
 
     for (int i = 0; i < PluginFormat::count; ++i)
     {
         auto& button = *formatButtons[(size_t) i];
-        button.accessibleHelp = helpFor (button.getName());
         button.accessibleDescription = [this, i]
         { return getStatusText (detectInstallState (i)); };
         button.isChecked = [this, i]
-        { return selectedFormats[(size_t) i]; };
+        { return model->isSelected (i); };
     }
 
     installButton->accessibleTitle = [this]
     { return juce::String (uninstallMode ? "UNINSTALL" : "INSTALL"); };
-    installButton->accessibleHelp = helpFor ("INSTALL");
     selectAllButton->accessibleTitle = []
     { return juce::String ("SELECT ALL"); };
-    selectAllButton->accessibleHelp = helpFor ("SELECT_ALL");
 
     for (auto* child : getChildren())
         if (auto* button = dynamic_cast<HitTarget::Button*> (child))
@@ -142,7 +136,7 @@ MainComponent::~MainComponent()
 
     // A pass still running is finished first: its bundle is never left half swapped.
     passWatcher = nullptr;
-    runningPass = nullptr;
+    model->stopPass();
 
     // Children first: the look-and-feel member goes last, after every component that uses it.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -211,9 +205,11 @@ void MainComponent::resized()
 
     place (*installButton, 86.0f, 73.5f, 10.0f, 10.0f);
     place (*selectAllButton, 77.0f, 22.0f, 19.0f, 5.0f);
-    place (*formatButtons[PluginFormat::VST3], 4.0f, 30.0f, 45.0f, 10.0f);
-    place (*formatButtons[PluginFormat::CLAP], 51.0f, 30.0f, 45.0f, 10.0f);
-    place (*formatButtons[PluginFormat::AAX], 4.0f, 42.0f, 45.0f, 10.0f);
+
+    // The format rows two to a line, in format order.
+    for (int i = 0; i < PluginFormat::count; ++i)
+        place (*formatButtons[(size_t) i], 4.0f + 47.0f * (float) (i % 2), 30.0f + 12.0f * (float) (i / 2), 45.0f, 10.0f);
+
     place (*helpLabel, 4.0f, 90.0f, 92.0f, 3.0f);
 
     const auto labelFont = juce::Font (lookAndFeel.regularTypeface).withHeight (juce::jlimit (0.1f, 10000.0f, 3.0f * u));
@@ -221,31 +217,26 @@ void MainComponent::resized()
     if (labelFont != helpLabel->getFont())
         helpLabel->setFont (labelFont);
 
-    const auto follow = [this] (auto& panel)
+    for (auto& command : commands)
     {
-        if (panel != nullptr)
+        if (auto& panel = command.panel)
         {
             panel->setUnit (unit);
             panel->setBounds (getBounds());
             panel->setAlwaysOnTop (true);
         }
-    };
-
-    follow (eulaPanel);
-    follow (supportPanel);
-    follow (settingsPanel);
-    follow (changelogPanel);
+    }
 }
 
 //==============================================================================
 juce::File MainComponent::getBundleFile (int formatIndex) const
 {
-    return makeBundleFile (formatFolders[(size_t) formatIndex], productName, formatIndex);
+    return model->getBundleFile (formatIndex);
 }
 
 DetectionResult MainComponent::detectInstallState (int formatIndex) const
 {
-    return ::detectInstallState (getBundleFile (formatIndex), productName, productVersion, formatIndex);
+    return model->detectInstallState (formatIndex);
 }
 
 juce::Button* MainComponent::findButton (const juce::String& name) const
@@ -282,25 +273,18 @@ void MainComponent::installSelectedFormats()
 
 void MainComponent::waitForPass()
 {
-    if (runningPass != nullptr)
-        runningPass->waitUntilFinished();
-
+    model->waitForPass();
     finishPass();
 }
 
 void MainComponent::startPass()
 {
-    if (runningPass != nullptr || installDone)
+    if (model->isPassRunning() || installDone)
         return;
-
-    std::array<juce::File, PluginFormat::count> bundles;
-
-    for (int i = 0; i < PluginFormat::count; ++i)
-        bundles[(size_t) i] = getBundleFile (i);
 
     // A thread of its own, so that the window keeps answering and draws the
     // progress however large the archives; the controls wait for its end.
-    runningPass = std::make_unique<PassRunner> (selectedFormats, bundles, EmbeddedResources::getFormatArchives(), uninstallMode);
+    model->startPass (uninstallMode);
 
     for (auto& button : formatButtons)
         button->setVisible (false);
@@ -308,10 +292,9 @@ void MainComponent::startPass()
     selectAllButton->setVisible (false);
     installButton->setVisible (false);
 
-    runningPass->start();
     passWatcher = std::make_unique<PassWatcher> ([this]
                                                  {
-                                                     if (runningPass != nullptr && runningPass->isFinished())
+                                                     if (model->isPassFinished())
                                                          finishPass();
                                                      else
                                                          repaint(); });
@@ -321,23 +304,20 @@ void MainComponent::startPass()
 
 bool MainComponent::deferQuitUntilPassEnds()
 {
-    if (runningPass == nullptr)
+    if (! model->isPassRunning())
         return false;
 
-    runningPass->requestStop();
+    model->requestStop();
     quitWhenPassEnds = true;
     return true;
 }
 
 void MainComponent::finishPass()
 {
-    if (runningPass == nullptr || ! runningPass->isFinished())
+    if (! model->finishPass())
         return;
 
     passWatcher = nullptr;
-    passResult = runningPass->getResult();
-    selectedFormats = runningPass->getSelection();
-    runningPass = nullptr;
 
     if (quitWhenPassEnds)
     {
@@ -357,64 +337,134 @@ void MainComponent::finishPass()
     repaint();
 
     // The line under SUCCESS! or FAILED!, in the same words.
+    const auto& passResult = model->getPassResult();
     const auto outcome = passResult.succeeded() ? passResult.describeSuccess() : passResult.describeFailure();
     setDescription (outcome);
     Announcer::announce (outcome);
 }
 
 //==============================================================================
+std::vector<MainComponent::Command> MainComponent::makeCommands()
+{
+    using Kind = Command::Kind;
+    std::vector<Command> rows;
+
+    const auto add = [&rows] (Kind kind, const juce::String& name, const juce::String& help) -> Command&
+    {
+        auto& row = rows.emplace_back();
+        row.kind = kind;
+        row.name = name;
+        row.help = [help]
+        { return help; };
+        return row;
+    };
+
+    const auto showSelectionChange = [this]
+    {
+        showSelection();
+        repaint();
+    };
+
+    // The extras, column by column as they stand on the screen.
+    add (Kind::extra, "EULA", "Click to read End-User License Agreement").makePanel = []
+    { return std::make_unique<panel_eula> (juce::String::fromUTF8 (LicenceText::text)); };
+
+    add (Kind::extra, "MANUAL", "Click to open product manual in your web browser").action = [this] (juce::Button&)
+    { UrlLauncher::open (manualUrl); };
+
+    add (Kind::extra, "WEBSITE", juce::String ("Click to open product page on the ") + productText (MakerInfo::makerName) + " website").action = [this] (juce::Button&)
+    { UrlLauncher::open (websiteUrl); };
+
+    add (Kind::extra, "SUPPORT", "Email and Discord support").makePanel = [this]
+    { return std::make_unique<panel_support> (productName, productVersion); };
+
+    add (Kind::extra, "SETTINGS", "Click to set the install folder for each format").makePanel = [this]
+    {
+        return std::make_unique<panel_settings> (model->getSettingsFile(),
+                                                 [this] (const juce::String& key, const juce::String& path)
+                                                 { onPathChanged (key, path); });
+    };
+
+    add (Kind::extra, "CHANGES", "Click to view release notes").makePanel = [this]
+    {
+        const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
+        return std::make_unique<panel_changelog> (notes, productName);
+    };
+
+    const auto extras = (int) rows.size();
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        const juce::String name (PluginFormat::get (i).formatName);
+        auto& row = add (Kind::format, name, {});
+        row.focusOrder = i + 1;
+        row.help = [this, i, name]
+        {
+            return pathExists (getBundleFile (i)) ? "Select to update " + name + " to " + productVersion
+                                                  : "Select to install " + name;
+        };
+        row.action = [this, i, showSelectionChange] (juce::Button&)
+        {
+            model->toggleSelection (i);
+            showSelectionChange();
+        };
+    }
+
+    auto& install = add (Kind::install, "INSTALL", juce::String ("Click to install selected. ") + "Shift-click to uninstall selected");
+    install.focusOrder = PluginFormat::count + 2;
+    install.focusHelp = []
+    { return juce::String ("Click or Return to install selected. Shift-click or Shift+Return to uninstall selected"); };
+    install.action = [this] (juce::Button&)
+    { startPass(); };
+
+    // SELECT ALL has no hover help and leaves the line as it is.
+    auto& selectAll = add (Kind::selectAll, "SELECT_ALL", {});
+    selectAll.focusOrder = PluginFormat::count + 1;
+    selectAll.focusHelp = []
+    { return juce::String ("Click to select every format"); };
+    selectAll.action = [this, showSelectionChange] (juce::Button&)
+    {
+        model->selectAll();
+        showSelectionChange();
+    };
+
+    // Tab reaches the extras after INSTALL in reading order, row by row,
+    // across the columns they stand in.
+    const auto columns = (extras + 1) / 2;
+
+    for (int i = 0; i < extras; ++i)
+        rows[(size_t) i].focusOrder = PluginFormat::count + 3 + (i % 2) * columns + i / 2;
+
+    return rows;
+}
+
+const MainComponent::Command* MainComponent::findCommand (const juce::String& name) const
+{
+    for (auto& command : commands)
+        if (command.name == name)
+            return &command;
+
+    return nullptr;
+}
+
 void MainComponent::buttonClicked (juce::Button* button)
 {
     // The screen waits for the pass; a click then would act on a changing state.
-    if (runningPass != nullptr)
+    if (model->isPassRunning())
         return;
 
-    const auto name = button->getName();
+    for (auto& command : commands)
+    {
+        // By name, exactly: a stranger's button does nothing.
+        if (command.name != button->getName())
+            continue;
 
-    if (name == "EULA")
-    {
-        openPanel (std::make_unique<panel_eula> (juce::String::fromUTF8 (LicenceText::text)), eulaPanel, *button);
-    }
-    else if (name == "WEBSITE")
-    {
-        UrlLauncher::open (websiteUrl);
-    }
-    else if (name == "MANUAL")
-    {
-        UrlLauncher::open (manualUrl);
-    }
-    else if (name == "SUPPORT")
-    {
-        openPanel (std::make_unique<panel_support>(), supportPanel, *button);
-    }
-    else if (name == "SETTINGS")
-    {
-        openPanel (std::make_unique<panel_settings> (SettingsFile::getSettingsFile (settingsFolder),
-                                                     [this] (const juce::String& key, const juce::String& path)
-                                                     { onPathChanged (key, path); }),
-                   settingsPanel,
-                   *button);
-    }
-    else if (name == "CHANGES")
-    {
-        const auto notes = juce::String::createStringFromData (BinaryData::CHANGELOG_md, BinaryData::CHANGELOG_mdSize);
-        openPanel (std::make_unique<panel_changelog> (notes, productName), changelogPanel, *button);
-    }
-    else if (const auto format = PluginFormat::findByName (name); format >= 0)
-    {
-        selectedFormats[(size_t) format] = ! selectedFormats[(size_t) format];
-        showSelection();
-        repaint();
-    }
-    else if (name == "INSTALL")
-    {
-        startPass();
-    }
-    else if (name == "SELECT_ALL")
-    {
-        selectedFormats.fill (true);
-        showSelection();
-        repaint();
+        if (command.makePanel)
+            openPanel (command, *button);
+        else if (command.action)
+            command.action (*button);
+
+        return;
     }
 }
 
@@ -435,35 +485,18 @@ void MainComponent::buttonStateChanged (juce::Button* button)
 
 juce::String MainComponent::getHelpText (const juce::String& name) const
 {
-    if (name == "EULA")
-        return "Click to read End-User License Agreement";
-    if (name == "MANUAL")
-        return "Click to open product manual in your web browser";
-    if (name == "WEBSITE")
-        return juce::String ("Click to open product page on the ") + productText (MakerInfo::makerName) + " website";
-    if (name == "SUPPORT")
-        return "Email and Discord support";
-    if (name == "SETTINGS")
-        return "Click to set the install folder for each format";
-    if (name == "CHANGES")
-        return "Click to view release notes";
-    if (const auto format = PluginFormat::findByName (name); format >= 0)
-        return pathExists (getBundleFile (format)) ? "Select to update " + name + " to " + productVersion
-                                                   : "Select to install " + name;
-    if (name == "INSTALL")
-        return juce::String ("Click to install selected. ") + "Shift-click to uninstall selected";
-
-    return {};
+    const auto* command = findCommand (name);
+    return command != nullptr ? command->help() : juce::String();
 }
 
 juce::String MainComponent::getFocusHelpText (const juce::String& name) const
 {
-    if (name == "INSTALL")
-        return "Click or Return to install selected. Shift-click or Shift+Return to uninstall selected";
-    if (name == "SELECT_ALL")
-        return "Click to select every format";
+    const auto* command = findCommand (name);
 
-    return getHelpText (name);
+    if (command == nullptr)
+        return {};
+
+    return command->focusHelp ? command->focusHelp() : command->help();
 }
 
 void MainComponent::updateFocusHelp()
@@ -513,29 +546,26 @@ void MainComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 }
 
 //==============================================================================
-template <typename PanelType>
-void MainComponent::openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot, juce::Component& opener)
+void MainComponent::openPanel (Command& command, juce::Component& opener)
 {
-    slot = std::move (newPanel);
-    addAndMakeVisible (*slot);
-    slot->setUnit (unit);
+    // A new panel replaces the last one of its kind.
+    command.panel = command.makePanel();
+    auto& panel = *command.panel;
+    addAndMakeVisible (panel);
+    panel.setUnit (unit);
+    panel.setBounds (getBounds());
+    panel.setAlwaysOnTop (true);
+    panel.takeFocus (opener);
+}
 
-    if constexpr (std::is_same_v<PanelType, panel_support>)
-    {
-        slot->productName = productName;
-        slot->productVersion = productVersion;
-    }
-
-    slot->setBounds (getBounds());
-    slot->setAlwaysOnTop (true);
-    slot->takeFocus (opener);
+OverlayPanel* MainComponent::getPanel (const juce::String& buttonName) const
+{
+    const auto* command = findCommand (buttonName);
+    return command != nullptr ? command->panel.get() : nullptr;
 }
 
 void MainComponent::onPathChanged (const juce::String& settingsKey, const juce::String& folderPath)
 {
-    for (int i = 0; i < PluginFormat::count; ++i)
-        if (settingsKey == PluginFormat::get (i).settingsKey)
-            formatFolders[(size_t) i] = folderPath.isEmpty() ? juce::File() : juce::File (folderPath);
-
+    model->setFolderForKey (settingsKey, folderPath);
     repaint();
 }

@@ -1,28 +1,31 @@
 #pragma once
 
-#include "installer/core/Detection.h"
-#include "installer/core/InstallEngine.h"
-#include "installer/core/PassRunner.h"
-#include "installer/core/PluginFormat.h"
+#include "installer/core/InstallerModel.h"
 #include "panels/panel_changelog.h"
 #include "panels/panel_eula.h"
 #include "panels/panel_support.h"
-#include "settings/SettingsFile.h"
 #include "settings/panel_settings.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/HitTarget.h"
 
 #include <array>
+#include <vector>
 
 /** The installer screen: the state of each format, the selection, INSTALL
-    (Shift: uninstall), the extras buttons and the overlay panels. Its eleven
-    buttons are invisible hit targets; paint() draws their look.
+    (Shift: uninstall), the extras buttons and the overlay panels. Its
+    buttons come from one table (makeCommands) and are invisible hit targets;
+    paint() draws their look. What it installs, and where, is the installer
+    model's, which it owns.
 */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener
 {
 public:
-    MainComponent();
+    /** Installs the look-and-feel, then starts the model as the window does
+        (the settings file read or written, the bundles settled, the existing
+        ones selected) before any button is made.
+    */
+    explicit MainComponent (std::unique_ptr<InstallerModel> model);
     ~MainComponent() override;
 
     //==============================================================================
@@ -82,10 +85,10 @@ public:
     void waitForPass();
 
     /** True while a pass runs. */
-    bool isPassRunning() const noexcept { return runningPass != nullptr; }
+    bool isPassRunning() const noexcept { return model->isPassRunning(); }
 
     /** The format the running pass is installing or removing; -1 when none. */
-    int getPassFormat() const noexcept { return runningPass != nullptr ? runningPass->getProgress().format.load() : -1; }
+    int getPassFormat() const noexcept { return model->isPassRunning() ? model->getPassProgress().format.load() : -1; }
 
     /** A request to close during a pass: the bundle under way is finished, no
         other begun, and the application then quits. False when no pass runs
@@ -104,16 +107,16 @@ public:
 
     //==============================================================================
     float getUnit() const noexcept { return unit; }
-    bool isFormatSelected (int formatIndex) const { return selectedFormats[(size_t) formatIndex]; }
-    juce::File getFormatFolder (int formatIndex) const { return formatFolders[(size_t) formatIndex]; }
+    bool isFormatSelected (int formatIndex) const { return model->isSelected (formatIndex); }
+    juce::File getFormatFolder (int formatIndex) const { return model->getFolder (formatIndex); }
     bool isUninstallMode() const noexcept { return uninstallMode; }
     bool isInstallDone() const noexcept { return installDone; }
 
     /** What the last pass could not do ("Could not install VST3"); empty after a success. */
-    juce::String getFailureText() const { return passResult.describeFailure(); }
+    juce::String getFailureText() const { return model->getPassResult().describeFailure(); }
 
     /** What the last pass did ("Installed VST3, CLAP"); empty after a failure. */
-    juce::String getSuccessText() const { return passResult.describeSuccess(); }
+    juce::String getSuccessText() const { return model->getPassResult().describeSuccess(); }
 
     /** What a click on the button will do, as the help line shows it while
         the mouse rests on it; empty for a button without help.
@@ -127,18 +130,20 @@ public:
     juce::String getFocusHelpText (const juce::String& buttonName) const;
 
     juce::Label& getHelpLabel() noexcept { return *helpLabel; }
-    juce::File getSettingsFolder() const { return settingsFolder; }
+    juce::File getSettingsFolder() const { return model->getSettingsFile().getParentDirectory(); }
+
+    InstallerModel& getModel() noexcept { return *model; }
 
     /** The button with this component name, or nullptr. */
     juce::Button* findButton (const juce::String& name) const;
 
-    panel_eula* getEulaPanel() const noexcept { return eulaPanel.get(); }
-    panel_support* getSupportPanel() const noexcept { return supportPanel.get(); }
-    panel_settings* getSettingsPanel() const noexcept { return settingsPanel.get(); }
-    panel_changelog* getChangelogPanel() const noexcept { return changelogPanel.get(); }
+    /** The last panel the button with this name opened, or nullptr. */
+    OverlayPanel* getPanel (const juce::String& buttonName) const;
 
-    /** The names of the six extras buttons, in their order. */
-    static const juce::StringArray extrasButtonNames;
+    panel_eula* getEulaPanel() const { return dynamic_cast<panel_eula*> (getPanel ("EULA")); }
+    panel_support* getSupportPanel() const { return dynamic_cast<panel_support*> (getPanel ("SUPPORT")); }
+    panel_settings* getSettingsPanel() const { return dynamic_cast<panel_settings*> (getPanel ("SETTINGS")); }
+    panel_changelog* getChangelogPanel() const { return dynamic_cast<panel_changelog*> (getPanel ("CHANGES")); }
 
 protected:
     /** The mouse state that the painting and the hover help see for a button:
@@ -149,8 +154,38 @@ protected:
 
 private:
     //==============================================================================
-    template <typename PanelType>
-    void openPanel (std::unique_ptr<PanelType> newPanel, std::unique_ptr<PanelType>& slot, juce::Component& opener);
+    /** One row of the button table: a button's name, its help, what a click
+        does and where Tab reaches it. A row that opens a panel keeps the
+        last one it opened.
+    */
+    struct Command
+    {
+        enum class Kind
+        {
+            extra,
+            format,
+            install,
+            selectAll
+        };
+
+        Kind kind = Kind::extra;
+        juce::String name;
+        std::function<juce::String()> help; ///< the hover help; empty for none
+        std::function<juce::String()> focusHelp; ///< the help with its keys named; unset: the hover help
+        std::function<void (juce::Button&)> action; ///< unset for a row that opens a panel
+        std::function<std::unique_ptr<OverlayPanel>()> makePanel; ///< unset for any other row
+        int focusOrder = 0; ///< 1 is reached first
+        std::unique_ptr<HitTarget::Button> button;
+        std::unique_ptr<OverlayPanel> panel; ///< after the button: it goes before its opener
+    };
+
+    /** The extras in their place on the screen, column by column, then the
+        formats, INSTALL and SELECT ALL: the order the buttons are made in.
+    */
+    std::vector<Command> makeCommands();
+    const Command* findCommand (const juce::String& name) const;
+
+    void openPanel (Command&, juce::Component& opener);
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
     void paintEndState (juce::Graphics&);
@@ -168,20 +203,19 @@ private:
     juce::Colour getButtonFill (const juce::Button&) const;
 
     //==============================================================================
+    std::unique_ptr<InstallerModel> model;
     int lastModifierFlags = 0;
     CustomLookAndFeel lookAndFeel;
     float unit = 9.0f;
     juce::String productName, productVersion, platformSuffix;
 
-    std::array<std::unique_ptr<HitTarget::Button>, 6> extrasButtons;
-    std::array<std::unique_ptr<HitTarget::Button>, PluginFormat::count> formatButtons;
-    std::unique_ptr<HitTarget::Button> installButton;
-    std::unique_ptr<HitTarget::Button> selectAllButton;
+    std::vector<Command> commands; ///< every button, each with its row
 
-    std::unique_ptr<panel_eula> eulaPanel;
-    std::unique_ptr<panel_support> supportPanel;
-    std::unique_ptr<panel_settings> settingsPanel;
-    std::unique_ptr<panel_changelog> changelogPanel;
+    // The buttons as the layout and the painting reach them; the rows own them.
+    std::vector<HitTarget::Button*> extrasButtons;
+    std::array<HitTarget::Button*, PluginFormat::count> formatButtons {};
+    HitTarget::Button* installButton = nullptr;
+    HitTarget::Button* selectAllButton = nullptr;
 
     std::unique_ptr<juce::Label> helpLabel;
 
@@ -191,17 +225,12 @@ private:
     std::unique_ptr<juce::Drawable> warningIcon; ///< the failure state's icon, already orange
 
     juce::URL websiteUrl, manualUrl;
-    juce::File settingsFolder;
 
     bool uninstallMode = false;
     bool focusHelpShown = false;
     bool installDone = false;
-    InstallEngine::PassResult passResult;
-    std::unique_ptr<PassRunner> runningPass;
     std::unique_ptr<juce::Timer> passWatcher; ///< repaints the progress and notices the end
     bool quitWhenPassEnds = false;
-    std::array<bool, PluginFormat::count> selectedFormats {};
-    SettingsFile::Folders formatFolders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

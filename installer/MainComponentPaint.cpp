@@ -93,12 +93,12 @@ void MainComponent::paint (juce::Graphics& g)
 
     withHeight (2.25f * u);
 
-    for (size_t i = 0; i < extrasButtons.size(); ++i)
+    for (const auto* extra : extrasButtons)
     {
-        const auto& button = *extrasButtons[i];
+        const auto& button = *extra;
         paintExtrasButton (g, button, getButtonFill (button), 0.5f * u);
         g.setColour (Palette::background);
-        g.drawText (extrasButtonNames[(int) i], button.getBounds().toFloat(), juce::Justification::centred, true);
+        g.drawText (button.getName(), button.getBounds().toFloat(), juce::Justification::centred, true);
     }
 
     {
@@ -119,7 +119,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     if (installDone)
         paintEndState (g);
-    else if (runningPass != nullptr)
+    else if (model->isPassRunning())
         paintPassProgress (g);
     else
         paintFormatRows (g);
@@ -132,10 +132,13 @@ void MainComponent::paintFocusRings (juce::Graphics& g)
     // Only the focused control's ring shows, and only once the keyboard is in use.
     const auto u = unit;
 
-    for (auto& button : extrasButtons)
+    for (const auto* button : extrasButtons)
         HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), 0.5f * u, u);
 
-    for (auto* button : { installButton.get(), selectAllButton.get(), formatButtons[0].get(), formatButtons[1].get(), formatButtons[2].get() })
+    for (const auto* button : { installButton, selectAllButton })
+        HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
+
+    for (const auto* button : formatButtons)
         HitTarget::paintFocusRing (g, *button, button->getBounds().toFloat(), u, u);
 }
 
@@ -143,6 +146,7 @@ void MainComponent::paintEndState (juce::Graphics& g)
 {
     const auto u = unit;
     const auto iconArea = rect (16.0f * u, 40.0f * u, 68.0f * u, 14.0f * u);
+    const auto& passResult = model->getPassResult();
     const bool failed = ! passResult.succeeded();
 
     if (failed)
@@ -170,7 +174,7 @@ void MainComponent::paintEndState (juce::Graphics& g)
 void MainComponent::paintPassProgress (juce::Graphics& g)
 {
     const auto u = unit;
-    const auto& progress = runningPass->getProgress();
+    const auto& progress = model->getPassProgress();
     const auto format = progress.format.load();
     const auto done = progress.bytesDone.load();
     const auto total = progress.bytesTotal.load();
@@ -239,7 +243,7 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
 
         g.fillRoundedRectangle (bounds, u);
 
-        if (selectedFormats[(size_t) i])
+        if (model->isSelected (i))
         {
             g.setColour (Palette::accentYellow);
             g.drawRoundedRectangle (bounds, u, 0.5f * u);

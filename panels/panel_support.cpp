@@ -20,7 +20,9 @@ const char* const panel_support::mailText =
     "If you have more complicated questions, or matters that need to remain private, concerning account "
     "information, etc., feel free to email us.";
 
-panel_support::panel_support()
+panel_support::panel_support (juce::String productNameToUse, juce::String productVersionToUse)
+    : productName (std::move (productNameToUse)),
+      productVersion (std::move (productVersionToUse))
 {
     // The icons are drawn in black; on this panel they take the icon ink.
     discordIcon = HitTarget::loadIcon (BinaryData::icon_discord_svg, (size_t) BinaryData::icon_discord_svgSize, Palette::iconInk);

@@ -6,7 +6,8 @@
 class panel_support : public OverlayPanel
 {
 public:
-    panel_support();
+    /** The product the support mail is about. */
+    panel_support (juce::String productName, juce::String productVersion);
     ~panel_support() override;
 
     void paint (juce::Graphics&) override;
@@ -16,8 +17,8 @@ public:
     /** Opens a new mail to the support address, filled in with the product and this computer. */
     void composeSupportMail();
 
-    juce::String productName; ///< set by the screen right after it adds the panel
-    juce::String productVersion; ///< set by the screen right after it adds the panel
+    const juce::String& getProductName() const noexcept { return productName; }
+    const juce::String& getProductVersion() const noexcept { return productVersion; }
 
     /** The about text, naming this installer's version. */
     static juce::String getAboutText();
@@ -33,6 +34,8 @@ private:
     void paintContact (juce::Graphics&, const juce::String& heading, float headingY, const juce::Button&, juce::Drawable& icon, const juce::String& text, int maxLines) const;
 
     static juce::String getDiscordText();
+
+    const juce::String productName, productVersion;
     static const char* const mailText;
 
     std::unique_ptr<juce::TextButton> closeButton;

@@ -6,6 +6,7 @@
     that can open the file (of any user), held until the object is destroyed
     or the process ends, however it ends. The lock file is created when
     missing and never removed: a lock file that stays behind is only a name.
+    A missing folder for it is made as the maker's folder is (FolderSecurity).
     Only a regular file serves: opening never waits and never follows a link,
     so a pipe, a folder or a link planted at the lock's name cannot hang the
     program or stand in for the lock.
@@ -28,6 +29,25 @@ public:
     State getState() const noexcept { return state; }
 
 private:
+    //==============================================================================
+    // What each platform does (FileLock_<platform>.cpp); the wait is shared.
+    enum class Attempt
+    {
+        taken,
+        heldElsewhere,
+        failed
+    };
+
+    /** Opens the lock file, creating it, without waiting and without following
+        a link; false with the state set when it cannot serve as the lock.
+    */
+    bool openFile (const juce::File& lockFile);
+
+    /** One try at the lock on the open file that never waits. */
+    Attempt tryLockOnce() const;
+
+    void closeFile();
+
     juce::pointer_sized_int handle = -1;
     State state = State::unavailable;
 

@@ -9,18 +9,15 @@
 // flock, not fcntl: its lock belongs to the open file, so it is not dropped when
 // the process closes another descriptor of the same file. A read-only open is
 // enough to lock, so the lock file of one user locks for all users.
-FileLock::FileLock (const juce::File& lockFile, int waitMilliseconds)
+bool FileLock::openFile (const juce::File& lockFile)
 {
-    const auto path = lockFile.getFullPathName();
-    lockFile.getParentDirectory().createDirectory();
-
     // O_NONBLOCK: a pipe at the name opens at once instead of waiting for a writer.
-    const int fd = open (path.toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd = open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
 
     if (fd < 0)
     {
         state = errno == ELOOP || errno == EISDIR ? State::notAFile : State::unavailable;
-        return;
+        return false;
     }
 
     handle = fd;
@@ -29,33 +26,22 @@ FileLock::FileLock (const juce::File& lockFile, int waitMilliseconds)
     if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
     {
         state = State::notAFile;
-        return;
+        return false;
     }
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMilliseconds);
-
-    for (;;)
-    {
-        if (flock (fd, LOCK_EX | LOCK_NB) == 0)
-        {
-            state = State::held;
-            return;
-        }
-
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return;
-
-        if (juce::Time::getMillisecondCounter() >= deadline)
-        {
-            state = State::busy;
-            return;
-        }
-
-        juce::Thread::sleep (20);
-    }
+    return true;
 }
 
-FileLock::~FileLock()
+FileLock::Attempt FileLock::tryLockOnce() const
+{
+    if (flock ((int) handle, LOCK_EX | LOCK_NB) == 0)
+        return Attempt::taken;
+
+    // A signal that cut the call short is only a reason to try again.
+    return errno == EWOULDBLOCK || errno == EINTR ? Attempt::heldElsewhere : Attempt::failed;
+}
+
+void FileLock::closeFile()
 {
     if (handle >= 0)
         close ((int) handle);

@@ -5,16 +5,15 @@
 // A byte-range lock on the lock file: the system drops it when the handle
 // closes or the process ends. FILE_FLAG_OPEN_REPARSE_POINT: a link or junction
 // at the name is opened itself, and then refused, never followed.
-FileLock::FileLock (const juce::File& lockFile, int waitMilliseconds)
+bool FileLock::openFile (const juce::File& lockFile)
 {
-    lockFile.getParentDirectory().createDirectory();
     const auto path = lockFile.getFullPathName();
     const auto attributes = GetFileAttributesW (path.toWideCharPointer());
 
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
     {
         state = State::notAFile;
-        return;
+        return false;
     }
 
     const auto file = CreateFileW (path.toWideCharPointer(),
@@ -26,7 +25,7 @@ FileLock::FileLock (const juce::File& lockFile, int waitMilliseconds)
                                    nullptr);
 
     if (file == INVALID_HANDLE_VALUE)
-        return;
+        return false;
 
     handle = (juce::pointer_sized_int) file;
     BY_HANDLE_FILE_INFORMATION info {};
@@ -35,35 +34,23 @@ FileLock::FileLock (const juce::File& lockFile, int waitMilliseconds)
         || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
     {
         state = State::notAFile;
-        return;
+        return false;
     }
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMilliseconds);
-
-    for (;;)
-    {
-        OVERLAPPED whole {};
-
-        if (LockFileEx (file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole) != 0)
-        {
-            state = State::held;
-            return;
-        }
-
-        if (GetLastError() != ERROR_LOCK_VIOLATION)
-            return;
-
-        if (juce::Time::getMillisecondCounter() >= deadline)
-        {
-            state = State::busy;
-            return;
-        }
-
-        juce::Thread::sleep (20);
-    }
+    return true;
 }
 
-FileLock::~FileLock()
+FileLock::Attempt FileLock::tryLockOnce() const
+{
+    OVERLAPPED whole {};
+
+    if (LockFileEx ((HANDLE) handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole) != 0)
+        return Attempt::taken;
+
+    return GetLastError() == ERROR_LOCK_VIOLATION ? Attempt::heldElsewhere : Attempt::failed;
+}
+
+void FileLock::closeFile()
 {
     if (handle != -1)
         CloseHandle ((HANDLE) handle);

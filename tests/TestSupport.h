@@ -1,5 +1,6 @@
 #pragma once
 
+#include "installer/core/InstallerModel.h"
 #include "installer/core/PluginFormat.h"
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
@@ -86,6 +87,17 @@ public:
     }
 
     juce::File settingsFile() const { return config.getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("TollvanderwickSettings.txt"); }
+
+    /** The installer's setup over this home: its settings file and default folders, the embedded archives. */
+    InstallerModel::Setup setup() const
+    {
+        auto result = InstallerModel::getMachineSetup();
+        result.settingsFile = settingsFile();
+        return result;
+    }
+
+    /** A model over this home, for a screen to own. */
+    std::unique_ptr<InstallerModel> model() const { return std::make_unique<InstallerModel> (setup()); }
 
     TemporaryFolder root;
     juce::File home, config;

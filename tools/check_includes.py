@@ -18,10 +18,12 @@ import tempfile
 # folder, any other names one file pair (the path without its extensions);
 # the longest match wins. Higher ranks may include lower ones, never the
 # other way round. The command line (2.5) runs the pure logic without a
-# window, and nothing but the application calls it.
+# window, and nothing but the application calls it. The installer model (2)
+# starts up over the settings file below both faces.
 RANKS = [
     ("platform/", 0),
     ("installer/core/", 1),
+    ("installer/core/InstallerModel", 2),
     ("resources/", 2),
     ("settings/SettingsCheck", 2),
     ("settings/SettingsText", 2),

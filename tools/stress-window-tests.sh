@@ -7,13 +7,14 @@
 #     tools/stress-window-tests.sh [rounds, default 20] [build folder, default build]
 #     taskset -c 0,1 tools/stress-window-tests.sh 20      (as on a 2-core machine)
 #
-# QF_STRESS_MINUTES bounds the whole run (default 5 per round): no round starts
-# after it, and the load ends with it. QF_STRESS_KEEP_GOING=1 runs every round.
+# QF_STRESS_MINUTES bounds the whole run (default 10 per round: a round takes 4
+# to 8 minutes under this load on 2 to 6 cores): no round starts after it, and
+# the load ends with it. QF_STRESS_KEEP_GOING=1 runs every round.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-20}
 build=${2:-$root/build}
-minutes=${QF_STRESS_MINUTES:-$((5 * rounds))}
+minutes=${QF_STRESS_MINUTES:-$((10 * rounds))}
 keep_going=${QF_STRESS_KEEP_GOING:-0}
 # nproc counts only the cores this process may run on, so taskset narrows the load too.
 workers=$((2 * $(nproc)))

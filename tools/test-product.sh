@@ -306,6 +306,32 @@ for name, when in (("Café Pad.vstpreset", 1700000000), ("音色 1.vstpreset", 1
     os.utime(os.path.join(d, name), (when, when))
 os.utime(os.path.join(b, "Foo_Bar.vst3", "desktop.ini"), (1500000000, 1500000000))' packed
 
+# --- The checks' tables share one ruling. rule_check WHAT LABEL EXPECTED QUOTE
+# COMMAND... runs the check with its output in $work/check.log; EXPECTED is
+# "accepted" (the check must pass) or the words its refusal must contain, and
+# QUOTE how a refusal that says them is shown: "all" of it or its "first" line.
+rule_check() {
+    local what=$1 label=$2 expected=$3 quote=$4 log="$work/check.log"
+    shift 4
+    if "$@" >"$log" 2>&1; then
+        if [ "$expected" = accepted ]; then
+            pass "$what accepts $label"
+        else
+            fail "$what accepted $label"
+        fi
+    elif [ "$expected" = accepted ]; then
+        fail "$what refused $label: $(cat "$log")"
+    elif grep -qF -- "$expected" "$log"; then
+        if [ "$quote" = first ]; then
+            pass "$what refuses $label: $(head -n 1 "$log")"
+        else
+            pass "$what refuses $label: $(cat "$log")"
+        fi
+    else
+        fail "$what refused $label without saying '$expected': $(cat "$log")"
+    fi
+}
+
 # --- Wrong archives. Each case rewrites one of Foo_Bar's good archives and
 # names the words the refusal must contain ("accepted": the check must pass).
 # version(data, ms, ls) sets a plug-in file's fixed file version.
@@ -329,20 +355,8 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for name, data in entries:
         z.writestr(name, data)
 PY
-    if "$py" "$root/resources/check_archives.py" --product Foo_Bar --version 1.0.3 \
-        --vst3 "$work/case/vst3.zip" --clap "$work/case/clap.zip" --aax "$work/case/aax.zip" >"$work/case.log" 2>&1; then
-        if [ "$expected" = accepted ]; then
-            pass "the check accepts $label"
-        else
-            fail "the check accepted $label"
-        fi
-    elif [ "$expected" = accepted ]; then
-        fail "the check refused $label: $(cat "$work/case.log")"
-    elif grep -qF -- "$expected" "$work/case.log"; then
-        pass "the check refuses $label: $(cat "$work/case.log")"
-    else
-        fail "the check refused $label without saying '$expected': $(cat "$work/case.log")"
-    fi
+    rule_check "the check" "$label" "$expected" all "$py" "$root/resources/check_archives.py" --product Foo_Bar \
+        --version 1.0.3 --vst3 "$work/case/vst3.zip" --clap "$work/case/clap.zip" --aax "$work/case/aax.zip"
 }
 refuse "an AAX bundle named with the underscore" aax "entry 'Foo_Bar.aaxplugin\\Contents\\' is not below 'Foo Bar.aaxplugin'" \
     'entries = [(n.replace("Foo Bar", "Foo_Bar"), d) for n, d in entries]'
@@ -386,16 +400,8 @@ text_case() {
     local label=$1 file=$2 bytes=$3 expected=$4
     rm -rf "$work/texts" && mkdir -p "$work/texts" && cp "$product"/* "$work/texts/"
     "$py" -c "import sys; open(sys.argv[1], 'wb').write($bytes)" "$work/texts/$file"
-    if "$py" "$root/resources/check_texts.py" "$work/texts/product.cmake" "$work/texts/licence.txt" \
-        "$work/texts/CHANGELOG.md" >"$work/texts.log" 2>&1; then
-        [ "$expected" = accepted ] && pass "the text check accepts $label" || fail "the text check accepted $label"
-    elif [ "$expected" = accepted ]; then
-        fail "the text check refused $label: $(cat "$work/texts.log")"
-    elif grep -qF -- "$expected" "$work/texts.log"; then
-        pass "the text check refuses $label: $(cat "$work/texts.log")"
-    else
-        fail "the text check refused $label without saying '$expected': $(cat "$work/texts.log")"
-    fi
+    rule_check "the text check" "$label" "$expected" all "$py" "$root/resources/check_texts.py" \
+        "$work/texts/product.cmake" "$work/texts/licence.txt" "$work/texts/CHANGELOG.md"
 }
 text_case "a Latin-1 licence" licence.txt '"Voil\u00e0: that is J\u00fcrgen\n".encode("latin-1")' \
     "$work/texts/licence.txt is not UTF-8: byte offset 4 (line 1) holds 0xE0"
@@ -410,16 +416,8 @@ text_case "UTF-8 texts with accents and CJK" licence.txt '"Voil\u00e0, J\u00fcrg
 # product and a maker name, and the words the refusal must contain.
 name_case() {
     local label=$1 product_name=$2 maker_name=$3 expected=$4
-    if "$py" "$root/resources/check_names.py" --font "$root/resources/SF-Pro-Rounded-Regular.otf" \
-        --product "$product_name" --maker "$maker_name" --year 2027 >"$work/names.log" 2>&1; then
-        [ "$expected" = accepted ] && pass "the name check accepts $label" || fail "the name check accepted $label"
-    elif [ "$expected" = accepted ]; then
-        fail "the name check refused $label: $(cat "$work/names.log")"
-    elif grep -qF -- "$expected" "$work/names.log"; then
-        pass "the name check refuses $label: $(head -n 1 "$work/names.log")"
-    else
-        fail "the name check refused $label without saying '$expected': $(cat "$work/names.log")"
-    fi
+    rule_check "the name check" "$label" "$expected" first "$py" "$root/resources/check_names.py" \
+        --font "$root/resources/SF-Pro-Rounded-Regular.otf" --product "$product_name" --maker "$maker_name" --year 2027
 }
 name_case "Foo_Bar by Brightmoor Audio" Foo_Bar "Brightmoor Audio" accepted
 name_case "a maker named Ostrander & Söhne" Quux_Synth "Ostrander & Söhne" accepted

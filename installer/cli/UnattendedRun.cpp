@@ -2,10 +2,7 @@
 
 #include "installer/cli/CommandLine.h"
 #include "installer/cli/RunLog.h"
-#include "installer/core/Detection.h"
 #include "installer/core/ProductInfo.h"
-#include "installer/core/ProductText.h"
-#include "resources/EmbeddedResources.h"
 
 #include <cstdio>
 
@@ -13,11 +10,6 @@ namespace UnattendedRun
 {
 namespace
 {
-    juce::String getProductName()
-    {
-        return makeRunTimeProductName (productText (ProductInfo::productName));
-    }
-
     juce::String getFormatName (int formatIndex)
     {
         return PluginFormat::get (formatIndex).formatName;
@@ -61,43 +53,26 @@ namespace
         bool logFailed = false;
     };
 
-    SettingsFile::Folders applyOverrides (SettingsFile::Folders folders, const CommandLine::Options& options)
+    /** The run's --*-dir folders, in force for this run only: the settings file keeps its own. */
+    void applyOverrides (InstallerModel& model, const CommandLine::Options& options)
     {
-        for (size_t i = 0; i < folders.size(); ++i)
-            if (options.folders[i].getFullPathName().isNotEmpty())
-                folders[i] = options.folders[i];
-
-        return folders;
-    }
-
-    std::array<juce::File, PluginFormat::count> getBundles (const SettingsFile::Folders& folders)
-    {
-        std::array<juce::File, PluginFormat::count> bundles;
-
         for (int i = 0; i < PluginFormat::count; ++i)
-            bundles[(size_t) i] = makeBundleFile (folders[(size_t) i], getProductName(), i);
-
-        return bundles;
+            if (options.folders[(size_t) i].getFullPathName().isNotEmpty())
+                model.setFolder (i, options.folders[(size_t) i]);
     }
 
-    void list (const CommandLine::Options& options, const Setup& setup, Reporter& reporter)
+    void list (const CommandLine::Options& options, InstallerModel& model, Reporter& reporter)
     {
-        // Read-only: a missing or unusable file leaves the defaults, as at the window's start.
-        auto folders = setup.defaultFolders;
-        juce::StringArray warnings;
-        SettingsFile::readFolders (setup.settingsFile, folders, &warnings);
-
-        for (const auto& warning : warnings)
+        // Read-only: no file written, no bundle settled.
+        for (const auto& warning : model.readSettings())
             reporter.warning (warning);
 
-        folders = applyOverrides (folders, options);
-        const auto bundles = getBundles (folders);
+        applyOverrides (model, options);
 
         for (int i = 0; i < PluginFormat::count; ++i)
         {
-            const auto& bundle = bundles[(size_t) i];
-            const auto result = detectInstallState (bundle, getProductName(), productText (ProductInfo::productVersion), i);
-            const auto path = bundle.getFullPathName();
+            const auto result = model.detectInstallState (i);
+            const auto path = model.getBundleFile (i).getFullPathName();
 
             reporter.line (getFormatName (i) + "\t" + getInstallStateLabel (result.state) + "\t"
                            + (result.version.isEmpty() ? juce::String ("-") : result.version) + "\t"
@@ -105,25 +80,20 @@ namespace
         }
     }
 
-    int installOrUninstall (const CommandLine::Options& options, const Setup& setup, Reporter& reporter)
+    int installOrUninstall (const CommandLine::Options& options, InstallerModel& model, Reporter& reporter)
     {
         const auto uninstall = options.action == CommandLine::Action::uninstall;
 
         // No folder is made here: an install makes its own, a removal needs none.
-        auto folders = setup.defaultFolders;
-
-        for (const auto& warning : SettingsFile::loadOrCreateFile (setup.settingsFile, folders))
+        for (const auto& warning : model.loadOrCreateSettings())
             reporter.warning (warning);
 
-        folders = applyOverrides (folders, options);
-        const auto bundles = getBundles (folders);
+        applyOverrides (model, options);
+        model.recoverBundles();
 
-        // Whatever a killed pass left is settled before anything looks at the bundles, as at the window's start.
-        for (const auto& bundle : bundles)
-            InstallEngine::recoverBundle (bundle);
-
-        auto selected = options.formats;
-        const auto result = InstallEngine::runPass (selected, bundles, setup.archives, uninstall);
+        // The named formats, whatever is installed.
+        model.setSelection (options.formats);
+        const auto& result = model.runPass (uninstall);
 
         for (int i = 0; i < PluginFormat::count; ++i)
         {
@@ -131,7 +101,7 @@ namespace
                 continue;
 
             const auto name = getFormatName (i);
-            const auto folder = folders[(size_t) i].getFullPathName();
+            const auto folder = model.getFolder (i).getFullPathName();
             const auto failure = result.failures[(size_t) i];
             const auto where = folder.isEmpty() ? juce::String() : (uninstall ? " from " : " in ") + folder;
 
@@ -154,9 +124,7 @@ namespace
 Setup getMachineSetup()
 {
     Setup setup;
-    setup.settingsFile = SettingsFile::getSettingsFile (SettingsFile::getSettingsFolder());
-    setup.defaultFolders = SettingsFile::getDefaultFolders();
-    setup.archives = EmbeddedResources::getFormatArchives();
+    static_cast<InstallerModel::Setup&> (setup) = InstallerModel::getMachineSetup();
     setup.workingDirectory = juce::File::getCurrentWorkingDirectory();
     return setup;
 }
@@ -216,11 +184,12 @@ int run (const juce::StringArray& arguments, const Setup& setup, const Output& o
     reporter.logOnly ("command: " + CommandLine::describe (arguments));
 
     auto exitCode = (int) CommandLine::succeeded;
+    InstallerModel model (setup);
 
     if (options.action == CommandLine::Action::list)
-        list (options, setup, reporter);
+        list (options, model, reporter);
     else
-        exitCode = installOrUninstall (options, setup, reporter);
+        exitCode = installOrUninstall (options, model, reporter);
 
     reporter.logOnly ("exit code: " + juce::String (exitCode));
     return exitCode;

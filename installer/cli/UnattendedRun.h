@@ -1,23 +1,19 @@
 #pragma once
 
-#include "installer/core/InstallEngine.h"
-#include "settings/SettingsFile.h"
+#include "installer/core/InstallerModel.h"
 
 #include <functional>
 #include <juce_core/juce_core.h>
 
 /** Unattended use: a command line run to its end without a window, over the
-    same engine, detection, recovery and settings file as the screen. A run
+    same installer model as the screen. A run
     prints one line per format and returns the process's exit code.
 */
 namespace UnattendedRun
 {
-/** What a run works on: the machine's own in the program, temporary ones in tests. */
-struct Setup
+/** What a run works on: the model's setup, and where the run was started. */
+struct Setup : InstallerModel::Setup
 {
-    juce::File settingsFile; ///< the shared settings file, read (or created) as the window does
-    SettingsFile::Folders defaultFolders; ///< in force where the settings file names none
-    std::array<InstallEngine::Archive, PluginFormat::count> archives; ///< in format order
     juce::File workingDirectory; ///< what a relative --log file is taken from
 };
 

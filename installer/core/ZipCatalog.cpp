@@ -2,6 +2,7 @@
 
 #include "platform/PageRelease.h"
 
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,16 +18,49 @@ constexpr size_t releaseStep = 1 << 20; // one system call per megabyte extracte
 juce::uint32 readLE32 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
 juce::uint32 readLE16 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianShort (p); }
 
-// As JUCE's own zip reader: the fields of a DOS date and time, taken as local time.
-juce::Time parseDosTime (juce::uint32 time, juce::uint32 date)
+/** DOS dates and times read as local time, as JUCE's own zip reader reads
+    them, without a look at the time zone per entry: the C library's mktime
+    checks the zone file on every call, one system call per file. An offset
+    found once is tried first, and taken only when the result reads back as
+    the same local fields; otherwise (another offset, a time inside a clock
+    change's gap, fields out of range) mktime decides, as before.
+*/
+class LocalDosTimes
 {
-    return { (int) (1980 + (date >> 9)),
-             (int) (((date >> 5) & 15) - 1),
-             (int) (date & 31),
-             (int) (time >> 11),
-             (int) ((time >> 5) & 63),
-             (int) ((time & 31) << 1) };
-}
+public:
+    juce::Time read (juce::uint32 time, juce::uint32 date)
+    {
+        const int year = (int) (1980 + (date >> 9)), month = (int) (((date >> 5) & 15) - 1), day = (int) (date & 31);
+        const int hours = (int) (time >> 11), minutes = (int) ((time >> 5) & 63), seconds = (int) ((time & 31) << 1);
+        const auto asUtc = juce::Time (year, month, day, hours, minutes, seconds, 0, false).toMilliseconds();
+
+        const auto readsBack = [&] (juce::int64 millis)
+        {
+            const juce::Time t (millis);
+            return t.getHours() == hours && t.getMinutes() == minutes && t.getSeconds() == seconds && t.getDayOfMonth() == day
+                   && t.getMonth() == month && t.getYear() == year;
+        };
+
+        for (const auto offset : offsets)
+            if (offset != unknown && readsBack (asUtc - offset))
+                return juce::Time (asUtc - offset);
+
+        const juce::Time local (year, month, day, hours, minutes, seconds);
+
+        // Most archives see one offset, or two (summer and winter time).
+        if (readsBack (local.toMilliseconds()))
+        {
+            offsets[1] = offsets[0];
+            offsets[0] = asUtc - local.toMilliseconds();
+        }
+
+        return local;
+    }
+
+private:
+    static constexpr juce::int64 unknown = std::numeric_limits<juce::int64>::min();
+    juce::int64 offsets[2] { unknown, unknown };
+};
 } // namespace
 
 ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize, bool mappedFromFile)
@@ -67,6 +101,7 @@ ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize, bool mapped
         return;
 
     size_t pos = directoryOffset;
+    LocalDosTimes times;
     const size_t end = directoryOffset + directorySize;
 
     for (juce::uint32 i = 0; i < numEntries; ++i)
@@ -91,7 +126,7 @@ ZipCatalog::ZipCatalog (const void* archiveData, size_t archiveSize, bool mapped
         entry.localHeaderOffset = (juce::int64) readLE32 (header + 42);
         entry.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (header + centralHeaderSize), (int) nameLength);
         entry.isDirectory = entry.name.endsWithChar ('\\') || entry.name.endsWithChar ('/');
-        entry.modificationTime = parseDosTime (readLE16 (header + 12), readLE16 (header + 14));
+        entry.modificationTime = times.read (readLE16 (header + 12), readLE16 (header + 14));
         entries.push_back (std::move (entry));
 
         pos += recordSize;

@@ -89,7 +89,7 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
         file.create();
 
         {
-            MainComponent screen;
+            MainComponent screen (home.model());
             juce::Image image (juce::Image::ARGB, 600, 600, true);
             juce::Graphics g (image);
             screen.paintEntireComponent (g, true);

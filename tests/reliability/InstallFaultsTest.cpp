@@ -165,7 +165,7 @@ TEST (InstallFaults, ADestinationThatCannotBeCreatedFailsOnlyThatFormat)
 
         SettingsFile::storeFolder (destinations.home.settingsFile(), "VST3_Path", root.getChildFile (c.vst3Folder).getFullPathName(), {});
 
-        MainComponent screen;
+        MainComponent screen (destinations.home.model());
         screen.buttonClicked (screen.findButton ("SELECT_ALL"));
         screen.buttonClicked (screen.findButton ("INSTALL"));
         screen.waitForPass(); // INSTALL runs the pass on its own thread

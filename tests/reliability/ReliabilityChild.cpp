@@ -41,7 +41,7 @@ int screenInstall (int argc, char** argv)
 
     // A launcher (strace) may stand between the test and this process.
     std::printf ("pid %d\n", (int) getpid());
-    MainComponent screen;
+    MainComponent screen (std::make_unique<InstallerModel> (InstallerModel::getMachineSetup()));
     std::printf ("ready\n");
     std::fflush (stdout);
 

@@ -61,6 +61,9 @@ Pair measure (const juce::Image& image, juce::Rectangle<int> area)
 
 class Screen900 : public MainComponent
 {
+public:
+    using MainComponent::MainComponent;
+
 protected:
     bool isButtonHovered (const juce::Button&) const override { return false; }
     bool isButtonPressed (const juce::Button&) const override { return false; }
@@ -143,7 +146,7 @@ protected:
         placePeFixture ("version_4_2_0_0.dll", home.home.getChildFile (".vst3").getChildFile (versionFilePath (PluginFormat::VST3)));
         placePeFixture ("version_4_1_0_0.dll", home.home.getChildFile (".aax").getChildFile (versionFilePath (PluginFormat::AAX)));
 
-        Screen900 screen;
+        Screen900 screen (home.model());
         screen.setSize (900, 900);
 
         if (view == "after a pass")

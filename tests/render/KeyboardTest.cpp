@@ -62,6 +62,9 @@ public:
 // The screen with its mouse look pinned to idle, as in the painting tests.
 class TestScreen : public MainComponent
 {
+public:
+    using MainComponent::MainComponent;
+
 protected:
     bool isButtonHovered (const juce::Button&) const override { return false; }
     bool isButtonPressed (const juce::Button&) const override { return false; }
@@ -126,7 +129,7 @@ protected:
 
     void showScreen()
     {
-        screen = std::make_unique<TestScreen>();
+        screen = std::make_unique<TestScreen> (home.model());
         host.addAndMakeVisible (*screen);
         screen->setBounds (host.getLocalBounds());
         screen->grabKeyboardFocus();
@@ -288,7 +291,7 @@ TEST_F (Keyboard, TheRingShowsOnlyAfterAKeyAndGoesWithTheNextClick)
     showScreen();
     const auto untouched = paintScreen (*screen);
 
-    TestScreen unfocused; // never in a window: the mouse user's screen
+    TestScreen unfocused (home.model()); // never in a window: the mouse user's screen
     EXPECT_EQ (countDifferences (untouched, paintScreen (unfocused)), 0);
 
     tab(); // VST3 at (24, 180, 270, 60)

@@ -17,6 +17,7 @@ namespace
 class TestScreen : public MainComponent
 {
 public:
+    using MainComponent::MainComponent;
     juce::String hovered, pressed;
 
 protected:
@@ -73,7 +74,7 @@ const juce::Point<int> rowFillPoint[] = { { 285, 195 }, { 567, 195 }, { 285, 267
 TEST (MainComponent, LaysOutEveryButtonInProportionToTheWidth)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     struct Row
     {
@@ -112,7 +113,7 @@ TEST (MainComponent, LaysOutEveryButtonInProportionToTheWidth)
 TEST (MainComponent, TheHelpLineTakesTheThemeAndItsHeightFollowsTheUnit)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     EXPECT_EQ (screen.getHelpLabel().getText(), "1.3.0");
     EXPECT_EQ (screen.getHelpLabel().findColour (juce::Label::textColourId), Palette::textMuted.withAlpha ((juce::uint8) 0x80));
@@ -125,7 +126,7 @@ TEST (MainComponent, TheHelpLineTakesTheThemeAndItsHeightFollowsTheUnit)
 TEST (MainComponent, EveryFontResolvesToTheEmbeddedTypeface)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
     auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
     auto* custom = dynamic_cast<CustomLookAndFeel*> (&lookAndFeel);
     ASSERT_NE (custom, nullptr);
@@ -140,7 +141,7 @@ TEST (MainComponent, FormatsWhoseBundleExistsStartSelected)
 {
     {
         FreshHome home;
-        MainComponent screen;
+        MainComponent screen (home.model());
 
         for (int i = 0; i < PluginFormat::count; ++i)
             EXPECT_FALSE (screen.isFormatSelected (i));
@@ -148,11 +149,34 @@ TEST (MainComponent, FormatsWhoseBundleExistsStartSelected)
 
     FreshHome home;
     home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP)).create();
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     EXPECT_FALSE (screen.isFormatSelected (PluginFormat::VST3));
     EXPECT_TRUE (screen.isFormatSelected (PluginFormat::CLAP));
     EXPECT_FALSE (screen.isFormatSelected (PluginFormat::AAX));
+}
+
+// The screen reaches the machine only through its model's setup: no home is needed.
+TEST (MainComponent, StartsUpOnTheSetupItsModelIsGiven)
+{
+    TemporaryFolder root;
+    auto setup = InstallerModel::getMachineSetup();
+    setup.settingsFile = root["config/settings.txt"];
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        setup.defaultFolders[(size_t) i] = root["folders"].getChildFile (PluginFormat::get (i).formatName);
+
+    makeBundleFile (setup.defaultFolders[PluginFormat::AAX], runTimeProductName(), PluginFormat::AAX).createDirectory();
+    MainComponent screen (std::make_unique<InstallerModel> (setup));
+
+    EXPECT_TRUE (setup.settingsFile.existsAsFile()) << "written before the buttons exist, at the setup's place";
+    EXPECT_EQ (screen.getSettingsFolder(), root["config"]);
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+    {
+        EXPECT_EQ (screen.getFormatFolder (i), setup.defaultFolders[(size_t) i]);
+        EXPECT_EQ (screen.isFormatSelected (i), i == PluginFormat::AAX) << PluginFormat::get (i).formatName;
+    }
 }
 
 TEST (MainComponent, ShutDownRemovesAStrayScriptFileButNeverAFolder)
@@ -164,7 +188,7 @@ TEST (MainComponent, ShutDownRemovesAStrayScriptFileButNeverAFolder)
         FreshHome home;
         asFolder ? script.createDirectory() : script.create();
         {
-            MainComponent screen;
+            MainComponent screen (home.model());
         }
         EXPECT_EQ (script.exists(), asFolder);
         script.deleteRecursively();
@@ -174,7 +198,7 @@ TEST (MainComponent, ShutDownRemovesAStrayScriptFileButNeverAFolder)
 TEST (MainComponent, ClicksAreDispatchedByExactName)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
     CapturedUrls urls;
 
     screen.buttonClicked (screen.findButton ("VST3"));
@@ -216,7 +240,7 @@ TEST (MainComponent, HoverHelpSaysWhatAClickWillDo)
 {
     FreshHome home;
     installVst3Release (home, "version_4_2_0_0.dll");
-    TestScreen screen;
+    TestScreen screen (home.model());
     auto& help = screen.getHelpLabel();
 
     const std::pair<const char*, juce::String> texts[] = {
@@ -257,7 +281,7 @@ TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
     FreshHome home;
     installVst3Release (home, "version_4_2_0_0.dll");
     placePeFixture ("version_4_1_0_0.dll", home.home.getChildFile (".aax").getChildFile (versionFilePath (PluginFormat::AAX)));
-    TestScreen screen;
+    TestScreen screen (home.model());
     EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3)); // installed formats start selected...
     screen.buttonClicked (screen.findButton ("VST3")); // ...until clicked
     screen.buttonClicked (screen.findButton ("CLAP")); // selected although not installed
@@ -293,7 +317,7 @@ TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
 TEST (MainComponent, HeaderWordStartsAt75UnitsAndEndsLeftOf96)
 {
     FreshHome home;
-    TestScreen screen;
+    TestScreen screen (home.model());
 
     for (const int size : { 600, 900, 300 })
     {
@@ -336,7 +360,7 @@ TEST (MainComponent, VersionLineNamesThePlatformOfTheBuild)
 
     // The screen's line below the title is that text, drawn as the screen draws it.
     FreshHome home;
-    TestScreen screen;
+    TestScreen screen (home.model());
     const auto image = paintScreen (screen);
 
     CustomLookAndFeel lookAndFeel;
@@ -371,7 +395,7 @@ TEST (MainComponent, VersionLineNamesThePlatformOfTheBuild)
 TEST (MainComponent, ExtrasButtonsShowHoverAndPress)
 {
     FreshHome home;
-    TestScreen screen;
+    TestScreen screen (home.model());
     const juce::Point<int> eulaEdge { 28, 447 }; // inside the box, clear of its word
 
     EXPECT_TRUE (looksLike (paintScreen (screen).getPixelAt (eulaEdge.x, eulaEdge.y), over (Palette::textMuted, 0.5f)));
@@ -386,7 +410,7 @@ TEST (MainComponent, ExtrasButtonsShowHoverAndPress)
 TEST (MainComponent, ShiftChangesOnlyTheWordUnderInstall)
 {
     FreshHome home;
-    TestScreen screen;
+    TestScreen screen (home.model());
     const auto before = paintScreen (screen);
     const auto helpBefore = screen.getHelpLabel().getText();
 
@@ -422,7 +446,7 @@ TEST (MainComponent, AfterAPassTheRowsGiveWayToTheSuccessOrFailureState)
 
     {
         FreshHome home;
-        TestScreen screen;
+        TestScreen screen (home.model());
         screen.installSelectedFormats(); // nothing selected: still a success
 
         EXPECT_TRUE (screen.isInstallDone());
@@ -440,7 +464,7 @@ TEST (MainComponent, AfterAPassTheRowsGiveWayToTheSuccessOrFailureState)
 
     FreshHome home;
     home.home.getChildFile (".aax").replaceWithText ("a file where the AAX folder must be");
-    TestScreen screen;
+    TestScreen screen (home.model());
     screen.buttonClicked (screen.findButton ("AAX"));
     screen.buttonClicked (screen.findButton ("INSTALL"));
     screen.waitForPass();
@@ -459,7 +483,7 @@ TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFold
 {
     FreshHome home;
     {
-        MainComponent screen;
+        MainComponent screen (home.model());
         EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile (productText (ProductInfo::makerFolderName)));
     }
 
@@ -473,7 +497,7 @@ TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFold
 TEST (MainComponent, DuringAPassTheScreenShowsItsProgressAndIgnoresItsControls)
 {
     FreshHome home;
-    TestScreen screen;
+    TestScreen screen (home.model());
     std::optional<FileLock> otherInstaller;
     otherInstaller.emplace (InstallEngine::getLockFile (screen.getBundleFile (PluginFormat::CLAP)), 0);
     ASSERT_EQ (otherInstaller->getState(), FileLock::State::held);
@@ -506,7 +530,7 @@ TEST (MainComponent, DuringAPassTheScreenShowsItsProgressAndIgnoresItsControls)
 TEST (MainComponent, AClosedWindowFinishesTheBundleUnderWayAndBeginsNoOther)
 {
     FreshHome home;
-    TestScreen screen;
+    TestScreen screen (home.model());
     // A real quit would stop this process's message loop for every later test.
     bool quitAsked = false;
     screen.quitApplication = [&quitAsked]

@@ -59,7 +59,7 @@ void click (juce::Component& owner, juce::Button::Listener& listener, const char
 TEST (PanelHosting, EachExtrasButtonOpensItsPanelOverTheWholeScreen)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     for (const auto& kind : panelKinds)
     {
@@ -80,7 +80,7 @@ TEST (PanelHosting, EachExtrasButtonOpensItsPanelOverTheWholeScreen)
 TEST (PanelHosting, ClosingAndReopeningLeavesOnePanelOfEachKind)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     for (const auto& kind : panelKinds)
     {
@@ -103,7 +103,7 @@ TEST (PanelHosting, ClosingAndReopeningLeavesOnePanelOfEachKind)
 TEST (PanelHosting, AResizeGivesOpenAndClosedPanelsTheNewBoundsAndUnit)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     for (const auto& kind : panelKinds)
         screen.buttonClicked (screen.findButton (kind.button));
@@ -132,13 +132,13 @@ TEST (PanelHosting, AResizeGivesOpenAndClosedPanelsTheNewBoundsAndUnit)
 TEST (PanelHosting, SupportPanelReportsTheScreensProductAndVersion)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
     CapturedUrls urls;
 
     screen.buttonClicked (screen.findButton ("SUPPORT"));
     auto* support = screen.getSupportPanel();
-    EXPECT_EQ (support->productName, runTimeProductName());
-    EXPECT_EQ (support->productVersion, ProductInfo::productVersion);
+    EXPECT_EQ (support->getProductName(), runTimeProductName());
+    EXPECT_EQ (support->getProductVersion(), ProductInfo::productVersion);
     click (*support, *support, "MAIL");
 
     ASSERT_EQ (urls.opened.size(), 1);
@@ -152,7 +152,7 @@ TEST (PanelHosting, ANewFolderForAKeyChangesOnlyThatFormatsDetection)
     FreshHome home;
     home.home.getChildFile (".clap").createDirectory();
     home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP)).replaceWithText ("not a real plug-in");
-    MainComponent screen;
+    MainComponent screen (home.model());
 
     ASSERT_TRUE (screen.isFormatSelected (PluginFormat::CLAP));
     ASSERT_NE (screen.detectInstallState (PluginFormat::CLAP).state, InstallState::notInstalled);
@@ -175,7 +175,7 @@ TEST (PanelHosting, ANewFolderForAKeyChangesOnlyThatFormatsDetection)
 TEST (PanelHosting, SettingsPanelShowsTheFileAndTellsTheScreen)
 {
     FreshHome home;
-    MainComponent screen;
+    MainComponent screen (home.model());
     screen.buttonClicked (screen.findButton ("SETTINGS"));
     auto* settings = screen.getSettingsPanel();
 

@@ -85,7 +85,7 @@ class PanelPainting : public WithCustomLookAndFeel
 
 TEST_F (PanelPainting, SupportPanelHasNoTitleAndIdleButtonsAtHalfGrey)
 {
-    panel_support panel;
+    panel_support panel ({}, {});
     panel.setUnit (6.0f);
     const auto image = paintAt600 (panel);
 
@@ -122,7 +122,7 @@ TEST_F (PanelPainting, SupportPanelHasNoTitleAndIdleButtonsAtHalfGrey)
 
 TEST_F (PanelPainting, CloseControlIsAHalfStrengthRingWithAnX)
 {
-    panel_support panel;
+    panel_support panel ({}, {});
     panel.setUnit (6.0f);
     const auto image = paintAt600 (panel);
 

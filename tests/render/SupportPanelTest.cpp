@@ -14,9 +14,7 @@ namespace
 TEST (SupportPanel, MailButtonOpensTheComposedAddressOfThisComputer)
 {
     CapturedUrls urls;
-    panel_support panel;
-    panel.productName = "Fernwick4";
-    panel.productVersion = "4.2.0";
+    panel_support panel ("Fernwick4", "4.2.0");
 
     panel.buttonClicked (&findButton (panel, "MAIL"));
 
@@ -37,7 +35,7 @@ TEST (SupportPanel, AboutHeadingAndCopyrightCarryTheMakersNameAsWritten)
 {
     const juce::String maker (juce::CharPointer_UTF8 (MakerInfo::makerName));
     const juce::String copyright (juce::CharPointer_UTF8 (MakerInfo::copyrightLine));
-    panel_support panel;
+    panel_support panel ({}, {});
 
     EXPECT_EQ (panel.getTitle(), "ABOUT " + toCapitals (maker) + " TOLLVANDERWICK");
     EXPECT_TRUE (panel.getDescription().endsWith ("\n" + copyright)) << panel.getDescription();
@@ -48,7 +46,7 @@ TEST (SupportPanel, ChatButtonOpensTheInviteAndCloseOnlyDetaches)
 {
     CapturedUrls urls;
     juce::Component screen;
-    auto panel = std::make_unique<panel_support>();
+    auto panel = std::make_unique<panel_support> (juce::String(), juce::String());
     screen.addAndMakeVisible (*panel);
 
     panel->buttonClicked (&findButton (*panel, "DISCORD"));

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <linux/capability.h>
@@ -485,6 +487,97 @@ TEST (InstallEngine, InstalledFilesKeepTheirEntriesModificationTimes)
     const auto zip = makeZip ({ { bundlePath (PluginFormat::CLAP), "binary" } });
     ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, clap));
     EXPECT_EQ (clap.getLastModificationTime(), juce::Time (2026, 0, 1, 12, 0));
+}
+
+namespace
+{
+// The C library's time zone for one test: TZ set, and put back afterwards.
+struct ScopedTimeZone
+{
+    explicit ScopedTimeZone (const char* zone)
+    {
+        if (const auto* old = std::getenv ("TZ"))
+            saved = old, hadOne = true;
+
+        setenv ("TZ", zone, 1);
+        tzset();
+    }
+
+    ~ScopedTimeZone()
+    {
+        if (hadOne)
+            setenv ("TZ", saved.c_str(), 1);
+        else
+            unsetenv ("TZ");
+
+        tzset();
+    }
+
+    std::string saved;
+    bool hadOne = false;
+};
+} // namespace
+
+// One archive whose entries lie on both sides of clock changes, in a change's
+// gap and out of range: each file gets what mktime makes of its DOS fields as
+// local time, as JUCE's own extraction reads them, whichever entry came before.
+TEST (InstallEngine, EntryTimesAcrossClockChangesAreReadAsLocalTime)
+{
+    const ScopedTimeZone zone ("Europe/Berlin");
+
+    struct Stamp
+    {
+        int year, month, day, hours, minutes, seconds; // as DOS stores them: months 1-12
+    };
+
+    const Stamp stamps[] = {
+        { 2026, 1, 10, 10, 0, 0 }, // winter time
+        { 2026, 7, 10, 10, 0, 0 }, // summer time
+        { 2026, 1, 11, 23, 59, 58 }, // winter again
+        { 2026, 3, 29, 1, 59, 58 }, // just before the spring change
+        { 2026, 3, 29, 2, 30, 0 }, // in its gap: no such local time
+        { 2026, 3, 29, 3, 0, 0 }, // just after it
+        { 2026, 10, 25, 1, 30, 0 }, // summer time on the day of the autumn change
+        { 2026, 10, 25, 3, 30, 0 }, // winter time after it
+        { 2026, 0, 12, 12, 0, 0 }, // month 0: out of range
+        { 2027, 6, 1, 0, 0, 0 },
+    };
+
+    std::vector<std::pair<juce::String, juce::String>> entries;
+
+    for (size_t i = 0; i < std::size (stamps); ++i)
+        entries.push_back ({ "Times.vst3/f" + juce::String ((int) i), "bytes" });
+
+    auto zip = makeZip (entries);
+    auto* bytes = static_cast<juce::uint8*> (zip.getData());
+    size_t next = 0;
+
+    // The central directory's times are the ones read.
+    for (size_t at = 0; at + 16 <= zip.getSize() && next < std::size (stamps); ++at)
+    {
+        if (juce::ByteOrder::littleEndianInt (bytes + at) != 0x02014b50)
+            continue;
+
+        const auto& s = stamps[next++];
+        const auto time = (juce::uint16) ((s.hours << 11) | (s.minutes << 5) | (s.seconds / 2));
+        const auto date = (juce::uint16) (((s.year - 1980) << 9) | (s.month << 5) | s.day);
+        bytes[at + 12] = (juce::uint8) time, bytes[at + 13] = (juce::uint8) (time >> 8);
+        bytes[at + 14] = (juce::uint8) date, bytes[at + 15] = (juce::uint8) (date >> 8);
+    }
+
+    ASSERT_EQ (next, std::size (stamps));
+
+    TemporaryFolder root;
+    const auto bundle = root["Times.vst3"];
+    ASSERT_TRUE (InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, bundle).succeeded());
+
+    for (size_t i = 0; i < std::size (stamps); ++i)
+    {
+        const auto& s = stamps[i];
+        const juce::Time expected (s.year, s.month - 1, s.day, s.hours, s.minutes, s.seconds);
+        EXPECT_EQ (bundle.getChildFile ("f" + juce::String ((int) i)).getLastModificationTime(), expected)
+            << s.year << "-" << s.month << "-" << s.day << " " << s.hours << ":" << s.minutes << ":" << s.seconds;
+    }
 }
 
 // Only the staging name is this installer's alone: an old bundle, wherever it waits,
