@@ -1,13 +1,13 @@
 #include "platform/DestinationFolder.h"
 
 #include "platform/Durability.h"
-#include "platform/SyncBatch.h"
 
 #include <windows.h>
 
 #include <aclapi.h>
 #include <sddl.h>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -155,11 +155,34 @@ struct DestinationFolder::Handles
     bool stagingIsFolder = false;
     BY_HANDLE_FILE_INFORMATION stagingIdentity {};
     std::unordered_set<juce::String> madeFolders; // a lookup that does not grow with the tree
+    juce::StringArray stagedFolders; // in the order made, "" the root: synced after the files
+    std::vector<HANDLE> unsyncedFiles; // written, held until their group is flushed
+    bool syncFailed = false;
+    static constexpr size_t maxHeld = 512;
 
     ~Handles()
     {
+        for (const auto file : unsyncedFiles)
+            CloseHandle (file);
+
         if (stagingHandle != INVALID_HANDLE_VALUE)
             CloseHandle (stagingHandle);
+    }
+
+    // Each file is flushed through the handle it was written with, never opened again.
+    bool flushFiles()
+    {
+        bool ok = true;
+
+        for (const auto file : unsyncedFiles)
+        {
+            ok = FlushFileBuffers (file) != 0 && ok;
+            ok = CloseHandle (file) != 0 && ok;
+        }
+
+        unsyncedFiles.clear();
+        syncFailed = syncFailed || ! ok;
+        return ok;
     }
 
     juce::String pathOf (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
@@ -285,7 +308,11 @@ DestinationFolder::Status DestinationFolder::createStagingFolder (const juce::St
     if (CreateDirectoryW (root.getFullPathName().toWideCharPointer(), access.get()) == 0)
         return statusOf (GetLastError());
 
-    return handles->adoptStaging (root, true) ? Status::ok : Status::exists;
+    if (! handles->adoptStaging (root, true))
+        return Status::exists;
+
+    handles->stagedFolders.add ({});
+    return Status::ok;
 }
 
 DestinationFolder::Status DestinationFolder::createStagingFile (const juce::String& name, std::unique_ptr<NewFile>& file)
@@ -332,6 +359,7 @@ DestinationFolder::Status DestinationFolder::createFolder (const juce::String& r
             return statusOf (GetLastError());
 
         handles->madeFolders.insert (path);
+        handles->stagedFolders.add (path);
     }
 
     return Status::ok;
@@ -357,20 +385,28 @@ DestinationFolder::Status DestinationFolder::createFile (const juce::String& rel
     return Status::ok;
 }
 
-bool DestinationFolder::syncStaged (const juce::StringArray& files, const juce::StringArray& folders)
+bool DestinationFolder::finishFile (std::unique_ptr<NewFile> file)
+{
+    if (file == nullptr || file->failed || file->handle == -1 || handles->stagingHandle == INVALID_HANDLE_VALUE)
+        return false;
+
+    handles->unsyncedFiles.push_back ((HANDLE) file->handle);
+    file->handle = -1; // the group holds it from here
+
+    return handles->unsyncedFiles.size() < Handles::maxHeld || handles->flushFiles();
+}
+
+bool DestinationFolder::syncStaged()
 {
     if (handles->stagingHandle == INVALID_HANDLE_VALUE)
         return false;
 
-    juce::Array<juce::File> filePaths, folderPaths;
+    bool ok = handles->flushFiles();
 
-    for (const auto& relative : files)
-        filePaths.add (juce::File (handles->stagedPathOf (relative)));
+    for (const auto& relative : handles->stagedFolders)
+        ok = syncFolder (juce::File (handles->stagedPathOf (relative))) && ok;
 
-    for (const auto& relative : folders)
-        folderPaths.add (juce::File (handles->stagedPathOf (relative)));
-
-    return syncFilesThenFolders (filePaths, folderPaths);
+    return ok && ! handles->syncFailed;
 }
 
 // The root takes what the destination folder hands down, as any new entry there
