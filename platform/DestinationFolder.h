@@ -130,6 +130,9 @@ public:
     bool holdsStagedRoot (const juce::String& name) const;
 
 private:
+    /** The platform's part of createFolders: one folder whose parent exists. */
+    static Status makeOneFolder (const juce::File& folder);
+
     struct Handles;
     std::unique_ptr<Handles> handles;
 

@@ -241,27 +241,9 @@ DestinationFolder::~DestinationFolder() = default;
 
 bool DestinationFolder::isOpen() const noexcept { return handles->folder >= 0; }
 
-DestinationFolder::Status DestinationFolder::createFolders (const juce::File& folder, juce::Array<juce::File>& created)
+DestinationFolder::Status DestinationFolder::makeOneFolder (const juce::File& folder)
 {
-    if (folder.isDirectory())
-        return Status::ok;
-
-    if (isPathTooLong (folder.getFullPathName()))
-        return Status::tooLong;
-
-    const auto parent = folder.getParentDirectory();
-
-    if (parent != folder)
-        if (const auto status = createFolders (parent, created); status != Status::ok)
-            return status;
-
-    if (mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
-    {
-        created.add (folder);
-        return Status::ok;
-    }
-
-    return errno == EEXIST && folder.isDirectory() ? Status::ok : statusOf (errno);
+    return mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0 ? Status::ok : statusOf (errno);
 }
 
 bool DestinationFolder::isPathTooLong (const juce::String& fullPath)

@@ -212,28 +212,9 @@ DestinationFolder::~DestinationFolder() = default;
 
 bool DestinationFolder::isOpen() const noexcept { return handles->open; }
 
-DestinationFolder::Status DestinationFolder::createFolders (const juce::File& folder, juce::Array<juce::File>& created)
+DestinationFolder::Status DestinationFolder::makeOneFolder (const juce::File& folder)
 {
-    if (folder.isDirectory())
-        return Status::ok;
-
-    if (isPathTooLong (folder.getFullPathName()))
-        return Status::tooLong;
-
-    const auto parent = folder.getParentDirectory();
-
-    if (parent != folder)
-        if (const auto status = createFolders (parent, created); status != Status::ok)
-            return status;
-
-    if (CreateDirectoryW (folder.getFullPathName().toWideCharPointer(), nullptr) != 0)
-    {
-        created.add (folder);
-        return Status::ok;
-    }
-
-    const auto error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS && folder.isDirectory() ? Status::ok : statusOf (error);
+    return CreateDirectoryW (folder.getFullPathName().toWideCharPointer(), nullptr) != 0 ? Status::ok : statusOf (GetLastError());
 }
 
 bool DestinationFolder::isPathTooLong (const juce::String& fullPath)
