@@ -93,6 +93,13 @@ HANDLE openEntry (const juce::String& path, DWORD access, DWORD share)
                         nullptr);
 }
 
+// A new file for writing, refusing whatever is at the path, a link included;
+// what others may do with it meanwhile, and its access rights, are the caller's.
+HANDLE createNewFile (const juce::String& path, DWORD share, SECURITY_ATTRIBUTES* security)
+{
+    return CreateFileW (path.toWideCharPointer(), GENERIC_WRITE, share, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 bool identityOf (HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
 {
     return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle (handle, &info) != 0;
@@ -304,13 +311,7 @@ DestinationFolder::Status DestinationFolder::createStagingFile (const juce::Stri
         return Status::failed;
 
     const auto root = handles->folder.getChildFile (name);
-    const auto handle = CreateFileW (root.getFullPathName().toWideCharPointer(),
-                                     GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     access.get(),
-                                     CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr);
+    const auto handle = createNewFile (root.getFullPathName(), FILE_SHARE_READ | FILE_SHARE_WRITE, access.get());
 
     if (handle == INVALID_HANDLE_VALUE)
         return statusOf (GetLastError());
@@ -351,13 +352,8 @@ DestinationFolder::Status DestinationFolder::createFile (const juce::String& rel
     if (handles->stagingHandle == INVALID_HANDLE_VALUE || ! handles->stagingIsFolder)
         return Status::failed;
 
-    const auto handle = CreateFileW (handles->stagedPathOf (relativePath).toWideCharPointer(),
-                                     GENERIC_WRITE,
-                                     0,
-                                     nullptr,
-                                     CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr);
+    // Inside the private root: it inherits the root's access rights.
+    const auto handle = createNewFile (handles->stagedPathOf (relativePath), 0, nullptr);
 
     if (handle == INVALID_HANDLE_VALUE)
         return statusOf (GetLastError());
