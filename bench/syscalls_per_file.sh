@@ -21,7 +21,7 @@ mkdir -p "$work/home" "$work/config" "$work/tmp"
 trace() {
     local name=$1
     shift
-    HOME="$work/home" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" DISPLAY= \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" DISPLAY='' \
         strace -f -c -o "$work/$name.counts" "$@" >/dev/null 2>&1
     awk 'NR > 2 && $1 !~ /^-/ && $NF != "total" { print $NF, $4 }' "$work/$name.counts" >"$work/$name.calls"
 }
