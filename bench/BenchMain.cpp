@@ -16,6 +16,9 @@
 //            [--installer FILE --peak-rss FILE --durable-floor FILE --embedded-archives DIR]
 //            [--font-folders DIR,DIR,...]   (start-up with each as JUCE_FONT_PATH)
 //            [--pass-probe FILE]   (the longest message-loop wait during a pass, under DISPLAY)
+//            [--baseline-installer FILE]   (another build's installer, timed beside it)
+//            [--without-unzip]   (the whole-process rows without the slowest peer)
+//            [--whole-folders empty|old]   (only into empty folders, or only over old bundles)
 //            [--only pass,memory,version,paint,startup,whole,alive]
 //   qf_bench --memory-child DIR      (the child process of the memory measurement)
 //   qf_bench --profile-pass DIR N    (N engine passes alone, to run under perf or callgrind)
@@ -64,9 +67,23 @@ void addWholeProcessRows (Table& table, const juce::StringArray& args, int runs,
     // The archives the installer embeds, so that both sides extract the same bytes.
     const auto folder = juce::File (getOption (args, "--embedded-archives", getOption (args, "--archives")));
     const std::array<juce::File, PluginFormat::count> archives { folder.getChildFile ("vst3.zip"), folder.getChildFile ("clap.zip"), folder.getChildFile ("aax.zip") };
+    // --whole-folders empty or old: one of the two kinds alone (both by default).
+    const auto kinds = getOption (args, "--whole-folders", "empty,old");
+
     for (const bool overOld : { false, true })
     {
-        const auto w = WholeProcessBench::measure (juce::File (getOption (args, "--installer")), juce::File (getOption (args, "--peak-rss")), archives, runs, overOld, juce::File (getOption (args, "--durable-floor")));
+        if (! kinds.contains (overOld ? "old" : "empty"))
+            continue;
+
+        const auto baseline = getOption (args, "--baseline-installer");
+        const auto w = WholeProcessBench::measure (juce::File (getOption (args, "--installer")),
+                                                   juce::File (getOption (args, "--peak-rss")),
+                                                   archives,
+                                                   runs,
+                                                   overOld,
+                                                   juce::File (getOption (args, "--durable-floor")),
+                                                   baseline.isNotEmpty() ? juce::File (baseline) : juce::File(),
+                                                   ! args.contains ("--without-unzip"));
         const auto where = juce::String (overOld ? ", over old bundles" : ", into empty folders");
         const auto label = " (whole processes, 3 formats" + where + ", median of " + juce::String (runs) + ")";
 
@@ -78,18 +95,34 @@ void addWholeProcessRows (Table& table, const juce::StringArray& args, int runs,
 
         table.add ("`qf_installer --install all`, no display" + label, ms (w.installer));
         table.add ("3 x `bsdtar -xf` + `sync -f`" + label, ms (w.bsdtar));
-        table.add ("3 x `unzip -q` + `sync -f`" + label, ms (w.unzip));
+        if (w.unzip > 0.0)
+            table.add ("3 x `unzip -q` + `sync -f`" + label, ms (w.unzip));
+
         table.add ("`qf_durable_floor`, the C loop doing the same durable work" + label, ms (w.floor));
+        // CPU time as well: on a shared machine the disk's waits swing the wall figures most.
+        table.add ("CPU time (user + system), qf_installer / bsdtar / unzip / C floor" + where,
+                   ms (w.installerCpu) + " / " + ms (w.bsdtarCpu) + " / " + ms (w.unzipCpu) + " / " + ms (w.floorCpu));
+        table.add ("qf_installer / C floor, CPU time" + where, juce::String (w.installerCpu / w.floorCpu, 2) + " x");
+
+        if (w.baseline > 0.0)
+        {
+            table.add ("baseline `qf_installer` (--baseline-installer)" + label, ms (w.baseline));
+            table.add ("baseline / C floor, whole processes, wall / CPU" + where,
+                       juce::String (w.baseline / w.floor, 2) + " x / " + juce::String (w.baselineCpu / w.floorCpu, 2) + " x");
+            table.add ("CPU time (user + system), baseline qf_installer" + where, ms (w.baselineCpu));
+        }
         table.ratio ("qf_installer / C floor, whole processes" + where, w.installer / w.floor, 1.1);
         table.ratio ("qf_installer / bsdtar, whole processes" + where, w.installer / w.bsdtar, 1.0);
-        table.ratio ("qf_installer / unzip, whole processes" + where, w.installer / w.unzip, 0.7);
+        if (w.unzip > 0.0)
+            table.ratio ("qf_installer / unzip, whole processes" + where, w.installer / w.unzip, 0.7);
 
         if (overOld)
             continue;
 
         table.add ("Peak resident size, qf_installer --install all", mib (w.installerPeak), "< 64 MiB", w.installerPeak < 64 * 1024 * 1024 ? 1 : 0);
         table.add ("Peak resident size, largest bsdtar", mib (w.bsdtarPeak));
-        table.add ("Peak resident size, largest unzip", mib (w.unzipPeak));
+        if (w.unzip > 0.0)
+            table.add ("Peak resident size, largest unzip", mib (w.unzipPeak));
     }
 }
 

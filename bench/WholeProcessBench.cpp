@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace
     {
         int code = -1;
         juce::int64 peakBytes = 0; ///< read only under qf_peak_rss
+        double cpuSeconds = 0.0; ///< user and system time of the process (and of what it waited for)
     };
 
     /** This process's environment with the given variables replaced and DISPLAY
@@ -73,9 +75,14 @@ namespace
             return exit;
 
         int waitStatus = 0;
+        rusage usage {};
 
-        if (waitpid (pid, &waitStatus, 0) == pid && WIFEXITED (waitStatus))
+        if (wait4 (pid, &waitStatus, 0, &usage) == pid && WIFEXITED (waitStatus))
             exit.code = WEXITSTATUS (waitStatus);
+
+        const auto seconds = [] (const timeval& t)
+        { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+        exit.cpuSeconds = seconds (usage.ru_utime) + seconds (usage.ru_stime);
 
         return exit;
     }
@@ -117,6 +124,7 @@ namespace
     struct Side
     {
         double seconds = 0.0;
+        double cpuSeconds = 0.0; ///< all its processes' user and system time
         juce::int64 peakBytes = 0; ///< its largest process
         juce::String error;
     };
@@ -144,6 +152,7 @@ namespace
         const auto start = BenchTiming::now();
         const auto exit = run (argv, environment);
         side.seconds = BenchTiming::now() - start;
+        side.cpuSeconds = exit.cpuSeconds;
         side.peakBytes = exit.peakBytes;
 
         if (exit.code != 0)
@@ -174,6 +183,7 @@ namespace
             const auto exit = useBsdtar ? run ({ "bsdtar", "-xf", archive, "-C", folder }, environment)
                                         : run ({ "unzip", "-o", "-q", archive, "-d", folder }, environment);
             side.peakBytes = std::max (side.peakBytes, exit.peakBytes);
+            side.cpuSeconds += exit.cpuSeconds;
 
             // unzip says 1 ("warning") for the archives' backslash separators, which it maps to folders.
             if (exit.code != 0 && ! (exit.code == 1 && ! useBsdtar))
@@ -184,6 +194,7 @@ namespace
         const auto synced = run (syncArgv, environment);
         side.seconds = BenchTiming::now() - start;
         side.peakBytes = std::max (side.peakBytes, synced.peakBytes);
+        side.cpuSeconds += synced.cpuSeconds;
 
         if (synced.code != 0)
             side.error = "sync -f exited with " + juce::String (synced.code);
@@ -204,6 +215,7 @@ namespace
         const auto start = BenchTiming::now();
         const auto exit = run (argv, makeEnvironment ({}));
         side.seconds = BenchTiming::now() - start;
+        side.cpuSeconds = exit.cpuSeconds;
         side.peakBytes = exit.peakBytes;
 
         if (exit.code != 0)
@@ -218,7 +230,9 @@ Result measure (const juce::File& installer,
                 const std::array<juce::File, PluginFormat::count>& archives,
                 int runs,
                 bool overOldBundles,
-                const juce::File& durableFloor)
+                const juce::File& durableFloor,
+                const juce::File& baselineInstaller,
+                bool withUnzip)
 {
     Result result;
     result.runs = runs;
@@ -232,9 +246,19 @@ Result measure (const juce::File& installer,
         }
     }
 
-    constexpr int sides = 4;
-    std::vector<double> samples[sides];
+    // 0 the installer, 1 bsdtar, 2 unzip, 3 the floor, 4 the installer it is compared with.
+    constexpr int sides = 5;
+    std::vector<double> samples[sides], cpuSamples[sides];
     juce::int64 peaks[sides] {};
+    std::vector<int> contenders { 0, 1 };
+
+    if (withUnzip)
+        contenders.push_back (2);
+
+    contenders.push_back (3);
+
+    if (baselineInstaller != juce::File())
+        contenders.push_back (4);
 
     // One untimed round that reads the peaks (and warms the caches), then the
     // timed rounds, in which the contenders take turns with nothing between.
@@ -242,13 +266,14 @@ Result measure (const juce::File& installer,
     {
         const Runner run { round < 0 ? peakRssHelper : juce::File() };
 
-        for (int turn = 0; turn < sides; ++turn)
+        for (size_t turn = 0; turn < contenders.size(); ++turn)
         {
-            const auto contender = (turn + juce::jmax (0, round)) % sides;
+            const auto contender = contenders[(turn + (size_t) juce::jmax (0, round)) % contenders.size()];
             const BenchTiming::ScratchFolder scratch ("qf_whole");
             const auto runSide = [&] (const Runner& r)
             {
                 return contender == 0   ? runInstaller (r, installer, scratch.get())
+                       : contender == 4 ? runInstaller (r, baselineInstaller, scratch.get())
                        : contender == 3 ? runFloor (r, durableFloor, archives, scratch.get())
                                         : runPeer (r, contender == 1, archives, scratch.get());
             };
@@ -267,7 +292,10 @@ Result measure (const juce::File& installer,
             if (round < 0)
                 peaks[contender] = side.peakBytes;
             else
+            {
                 samples[contender].push_back (side.seconds);
+                cpuSamples[contender].push_back (side.cpuSeconds);
+            }
         }
     }
 
@@ -275,6 +303,12 @@ Result measure (const juce::File& installer,
     result.bsdtar = BenchTiming::median (samples[1]);
     result.unzip = BenchTiming::median (samples[2]);
     result.floor = BenchTiming::median (samples[3]);
+    result.installerCpu = BenchTiming::median (cpuSamples[0]);
+    result.bsdtarCpu = BenchTiming::median (cpuSamples[1]);
+    result.unzipCpu = BenchTiming::median (cpuSamples[2]);
+    result.floorCpu = BenchTiming::median (cpuSamples[3]);
+    result.baseline = samples[4].empty() ? 0.0 : BenchTiming::median (samples[4]);
+    result.baselineCpu = cpuSamples[4].empty() ? 0.0 : BenchTiming::median (cpuSamples[4]);
     result.installerPeak = peaks[0];
     result.bsdtarPeak = peaks[1];
     result.unzipPeak = peaks[2];

@@ -15,7 +15,9 @@ namespace WholeProcessBench
 struct Result
 {
     int runs = 0;
-    double installer = 0, bsdtar = 0, unzip = 0, floor = 0; ///< seconds
+    double installer = 0, bsdtar = 0, unzip = 0, floor = 0; ///< seconds, wall
+    double installerCpu = 0, bsdtarCpu = 0, unzipCpu = 0, floorCpu = 0; ///< seconds of CPU, user and system, all the side's processes
+    double baseline = 0, baselineCpu = 0; ///< the installer compared with, when given; 0 otherwise
     juce::int64 installerPeak = 0, bsdtarPeak = 0, unzipPeak = 0, floorPeak = 0; ///< the largest process of the side, bytes
     juce::String error; ///< why a side failed, empty when all ran
 };
@@ -28,12 +30,15 @@ struct Result
     fresh folders of the same file system, deleted after its timing. The
     peaks come from an untimed first round run under qf_peak_rss. Over old
     bundles, each side first fills its folders once, untimed, and is then
-    timed replacing what it wrote.
+    timed replacing what it wrote. A baseline installer (another build, e.g.
+    before a change) takes its turns beside them; unzip may be left out.
 */
 Result measure (const juce::File& installer,
                 const juce::File& peakRssHelper,
                 const std::array<juce::File, PluginFormat::count>& archives,
                 int runs,
                 bool overOldBundles,
-                const juce::File& durableFloor);
+                const juce::File& durableFloor,
+                const juce::File& baselineInstaller = {},
+                bool withUnzip = true);
 } // namespace WholeProcessBench

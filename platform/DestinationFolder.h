@@ -100,13 +100,24 @@ public:
     */
     Status createFolder (const juce::String& relativePath);
 
-    /** Below the staging folder: a new file at a relative path; its folder must exist. */
+    /** Below the staging folder: a new file at a relative path; its folder must
+        have been made by createFolder (or be the root).
+    */
     Status createFile (const juce::String& relativePath, std::unique_ptr<NewFile>& file);
 
-    /** Forces the staged files' data to the disk, all in one batch, and then the
-        staged folders' entries; paths relative to the staging root, "" for the root.
+    /** Takes a staged file whose bytes and time are written. It is not closed
+        and opened again to be synced: its write-back starts now, and it is
+        synced and closed with the group of files held with it, the number of
+        handles held staying well below the process's limit; the folders
+        changed meanwhile are synced after the group's files. False when a
+        write, the sync or the close of the file or of its group failed.
     */
-    bool syncStaged (const juce::StringArray& files, const juce::StringArray& folders);
+    bool finishFile (std::unique_ptr<NewFile> file);
+
+    /** Forces what is still held to the disk: the finished files not synced
+        yet, then every staged folder changed since it was last synced.
+    */
+    bool syncStaged();
 
     /** Gives the staging root the access rights a bundle in this folder has;
         call it once its files are written and synced, before it is renamed.
@@ -119,6 +130,9 @@ public:
     bool holdsStagedRoot (const juce::String& name) const;
 
 private:
+    /** The platform's part of createFolders: one folder whose parent exists. */
+    static Status makeOneFolder (const juce::File& folder);
+
     struct Handles;
     std::unique_ptr<Handles> handles;
 

@@ -4,9 +4,10 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -102,13 +103,108 @@ struct DestinationFolder::Handles
     mode_t stagingMode = 0; // what the root gets back when it is released
     dev_t stagingDevice = 0;
     ino_t stagingInode = 0;
-    std::unordered_set<juce::String> madeFolders; // a lookup that does not grow with the tree
+
+    struct StagedFolder
+    {
+        int fd = -1; // held from its creation to its sync, or opened again when needed
+        bool changed = false; // an entry was made in it since it was last synced
+    };
+
+    std::unordered_map<juce::String, StagedFolder> stagedFolders; // "" is the root; a lookup that does not grow with the tree
+    std::vector<juce::String> openFolders, changedFolders;
+    std::vector<int> unsyncedFiles; // written, their write-back started, not synced yet
+    bool syncFailed = false;
+
+    // Files and folders held open at once: a few hundred, well below the limit
+    // of descriptors, of which the rest of the process needs some too.
+    const size_t maxHeld = []
+    {
+        rlimit limit {};
+
+        if (getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return (size_t) 512;
+
+        return (size_t) juce::jlimit<rlim_t> (8, 512, limit.rlim_cur > 64 ? (limit.rlim_cur - 64) / 2 : 0);
+    }();
 
     ~Handles()
     {
+        closeHeld();
+
+        for (const int fd : unsyncedFiles)
+            ::close (fd);
+
         for (const int fd : { folder, staging })
             if (fd >= 0)
                 ::close (fd);
+    }
+
+    bool holdsTooMany() const { return unsyncedFiles.size() + openFolders.size() >= maxHeld; }
+
+    int folderHandle (const juce::String& path)
+    {
+        const auto found = stagedFolders.find (path);
+
+        if (found == stagedFolders.end())
+            return -1;
+
+        if (found->second.fd < 0)
+        {
+            found->second.fd = openRetrying (staging, path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+
+            if (found->second.fd >= 0)
+                openFolders.push_back (path);
+        }
+
+        return found->second.fd;
+    }
+
+    void markChanged (const juce::String& path)
+    {
+        if (auto& staged = stagedFolders[path]; ! staged.changed)
+        {
+            staged.changed = true;
+            changedFolders.push_back (path);
+        }
+    }
+
+    void closeHeld()
+    {
+        for (const auto& path : openFolders)
+            if (auto& staged = stagedFolders[path]; staged.fd >= 0)
+            {
+                ::close (staged.fd);
+                staged.fd = -1;
+            }
+
+        openFolders.clear();
+    }
+
+    // The group's files first, then the folders that gained entries meanwhile:
+    // a folder changed again later is synced again with a later group.
+    bool syncHeld()
+    {
+        bool ok = true;
+
+        for (const int fd : unsyncedFiles)
+        {
+            ok = fsyncRetrying (fd, false) && ok;
+            ok = ::close (fd) == 0 && ok;
+        }
+
+        unsyncedFiles.clear();
+
+        for (const auto& path : changedFolders)
+        {
+            const int fd = folderHandle (path);
+            ok = fd >= 0 && fsyncRetrying (fd, true) && ok;
+            stagedFolders[path].changed = false;
+        }
+
+        changedFolders.clear();
+        closeHeld();
+        syncFailed = syncFailed || ! ok;
+        return ok;
     }
 
     // The root must be what this process just made: its own, of the kind it made.
@@ -145,27 +241,9 @@ DestinationFolder::~DestinationFolder() = default;
 
 bool DestinationFolder::isOpen() const noexcept { return handles->folder >= 0; }
 
-DestinationFolder::Status DestinationFolder::createFolders (const juce::File& folder, juce::Array<juce::File>& created)
+DestinationFolder::Status DestinationFolder::makeOneFolder (const juce::File& folder)
 {
-    if (folder.isDirectory())
-        return Status::ok;
-
-    if (isPathTooLong (folder.getFullPathName()))
-        return Status::tooLong;
-
-    const auto parent = folder.getParentDirectory();
-
-    if (parent != folder)
-        if (const auto status = createFolders (parent, created); status != Status::ok)
-            return status;
-
-    if (mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
-    {
-        created.add (folder);
-        return Status::ok;
-    }
-
-    return errno == EEXIST && folder.isDirectory() ? Status::ok : statusOf (errno);
+    return mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0 ? Status::ok : statusOf (errno);
 }
 
 bool DestinationFolder::isPathTooLong (const juce::String& fullPath)
@@ -203,7 +281,11 @@ DestinationFolder::Status DestinationFolder::createStagingFolder (const juce::St
     // O_NOFOLLOW: should another program have swapped in a link since, it is not entered.
     const int fd = openRetrying (handles->folder, name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
 
-    return fd >= 0 && handles->adoptStaging (fd, true) ? Status::ok : Status::exists;
+    if (fd < 0 || ! handles->adoptStaging (fd, true))
+        return Status::exists;
+
+    handles->stagedFolders[{}].fd = fd; // the root's own handle, closed only with this object
+    return Status::ok;
 }
 
 DestinationFolder::Status DestinationFolder::createStagingFile (const juce::String& name, std::unique_ptr<NewFile>& file)
@@ -233,19 +315,31 @@ DestinationFolder::Status DestinationFolder::createFolder (const juce::String& r
 
     for (const auto& level : levels)
     {
+        const auto parent = path;
         path += (path.isEmpty() ? "" : "/") + level;
 
-        if (handles->madeFolders.count (path) != 0)
+        if (handles->stagedFolders.count (path) != 0)
             continue;
 
-        // Inside the private root only this process makes names, so each one is new.
-        if (mkdirat (handles->staging, path.toRawUTF8(), 0777) != 0)
-            return statusOf (errno);
+        const int parentFd = handles->folderHandle (parent);
 
-        handles->madeFolders.insert (path);
+        // Inside the private root only this process makes names, so each one is new.
+        if (parentFd < 0 || mkdirat (parentFd, level.toRawUTF8(), 0777) != 0)
+            return parentFd < 0 ? Status::failed : statusOf (errno);
+
+        // Held from here to its sync: its files are made through it, and it is
+        // not looked up again to be synced.
+        auto& made = handles->stagedFolders[path];
+        made.fd = openRetrying (parentFd, level.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+
+        if (made.fd >= 0)
+            handles->openFolders.push_back (path);
+
+        handles->markChanged (parent);
+        handles->markChanged (path);
     }
 
-    return Status::ok;
+    return handles->holdsTooMany() && ! handles->syncHeld() ? Status::failed : Status::ok;
 }
 
 DestinationFolder::Status DestinationFolder::createFile (const juce::String& relativePath, std::unique_ptr<NewFile>& file)
@@ -253,68 +347,48 @@ DestinationFolder::Status DestinationFolder::createFile (const juce::String& rel
     if (handles->staging < 0 || ! handles->stagingIsFolder)
         return Status::failed;
 
-    const int fd = openRetrying (handles->staging, relativePath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    const auto parent = relativePath.containsChar ('/') ? relativePath.upToLastOccurrenceOf ("/", false, false) : juce::String();
+    const auto name = relativePath.fromLastOccurrenceOf ("/", false, false);
+    const int parentFd = handles->folderHandle (parent);
+
+    if (parentFd < 0)
+        return Status::failed;
+
+    const int fd = openRetrying (parentFd, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
 
     if (fd < 0)
         return statusOf (errno);
 
+    handles->markChanged (parent);
     file.reset (new NewFile (fd));
     return Status::ok;
 }
 
-// Two rounds over the files where the system can start write-back without waiting
-// (sync_file_range): every file's writing starts at once, then fsync waits for each,
-// so the waits overlap instead of adding up. Groups stay well below the limit of
-// open descriptors.
-bool DestinationFolder::syncStaged (const juce::StringArray& files, const juce::StringArray& folders)
+// Where the system can start write-back without waiting (sync_file_range), every
+// file of a group is on its way before the first fsync waits, so the waits
+// overlap instead of adding up.
+bool DestinationFolder::finishFile (std::unique_ptr<NewFile> file)
+{
+    if (file == nullptr || file->failed || file->handle < 0 || handles->staging < 0)
+        return false;
+
+    const int fd = (int) file->handle;
+    file->handle = -1; // the group holds it from here
+
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range (fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    handles->unsyncedFiles.push_back (fd);
+
+    return ! handles->holdsTooMany() || handles->syncHeld();
+}
+
+bool DestinationFolder::syncStaged()
 {
     if (handles->staging < 0)
         return false;
 
-    const auto openStaged = [this] (const juce::String& relative, int flags)
-    {
-        return relative.isEmpty() ? fcntl (handles->staging, F_DUPFD_CLOEXEC, 0)
-                                  : openRetrying (handles->staging, relative.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | flags);
-    };
-
-    constexpr int groupSize = 128;
-    bool ok = true;
-
-    for (int start = 0; start < files.size(); start += groupSize)
-    {
-        std::vector<int> fds;
-
-        for (int i = start; i < juce::jmin (files.size(), start + groupSize); ++i)
-        {
-            const int fd = openStaged (files[i], 0);
-            ok = fd >= 0 && ok;
-
-            if (fd >= 0)
-            {
-#ifdef SYNC_FILE_RANGE_WRITE
-                sync_file_range (fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-                fds.push_back (fd);
-            }
-        }
-
-        for (const int fd : fds)
-        {
-            ok = fsyncRetrying (fd, false) && ok;
-            ::close (fd);
-        }
-    }
-
-    for (const auto& folder : folders)
-    {
-        const int fd = openStaged (folder, O_DIRECTORY);
-        ok = fd >= 0 && fsyncRetrying (fd, true) && ok;
-
-        if (fd >= 0)
-            ::close (fd);
-    }
-
-    return ok;
+    return handles->syncHeld() && ! handles->syncFailed;
 }
 
 // The handle stays open until this object goes: while it is open, the root's

@@ -1,13 +1,13 @@
 #include "platform/DestinationFolder.h"
 
 #include "platform/Durability.h"
-#include "platform/SyncBatch.h"
 
 #include <windows.h>
 
 #include <aclapi.h>
 #include <sddl.h>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -93,6 +93,13 @@ HANDLE openEntry (const juce::String& path, DWORD access, DWORD share)
                         nullptr);
 }
 
+// A new file for writing, refusing whatever is at the path, a link included;
+// what others may do with it meanwhile, and its access rights, are the caller's.
+HANDLE createNewFile (const juce::String& path, DWORD share, SECURITY_ATTRIBUTES* security)
+{
+    return CreateFileW (path.toWideCharPointer(), GENERIC_WRITE, share, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 bool identityOf (HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
 {
     return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle (handle, &info) != 0;
@@ -155,11 +162,34 @@ struct DestinationFolder::Handles
     bool stagingIsFolder = false;
     BY_HANDLE_FILE_INFORMATION stagingIdentity {};
     std::unordered_set<juce::String> madeFolders; // a lookup that does not grow with the tree
+    juce::StringArray stagedFolders; // in the order made, "" the root: synced after the files
+    std::vector<HANDLE> unsyncedFiles; // written, held until their group is flushed
+    bool syncFailed = false;
+    static constexpr size_t maxHeld = 512;
 
     ~Handles()
     {
+        for (const auto file : unsyncedFiles)
+            CloseHandle (file);
+
         if (stagingHandle != INVALID_HANDLE_VALUE)
             CloseHandle (stagingHandle);
+    }
+
+    // Each file is flushed through the handle it was written with, never opened again.
+    bool flushFiles()
+    {
+        bool ok = true;
+
+        for (const auto file : unsyncedFiles)
+        {
+            ok = FlushFileBuffers (file) != 0 && ok;
+            ok = CloseHandle (file) != 0 && ok;
+        }
+
+        unsyncedFiles.clear();
+        syncFailed = syncFailed || ! ok;
+        return ok;
     }
 
     juce::String pathOf (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
@@ -189,28 +219,9 @@ DestinationFolder::~DestinationFolder() = default;
 
 bool DestinationFolder::isOpen() const noexcept { return handles->open; }
 
-DestinationFolder::Status DestinationFolder::createFolders (const juce::File& folder, juce::Array<juce::File>& created)
+DestinationFolder::Status DestinationFolder::makeOneFolder (const juce::File& folder)
 {
-    if (folder.isDirectory())
-        return Status::ok;
-
-    if (isPathTooLong (folder.getFullPathName()))
-        return Status::tooLong;
-
-    const auto parent = folder.getParentDirectory();
-
-    if (parent != folder)
-        if (const auto status = createFolders (parent, created); status != Status::ok)
-            return status;
-
-    if (CreateDirectoryW (folder.getFullPathName().toWideCharPointer(), nullptr) != 0)
-    {
-        created.add (folder);
-        return Status::ok;
-    }
-
-    const auto error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS && folder.isDirectory() ? Status::ok : statusOf (error);
+    return CreateDirectoryW (folder.getFullPathName().toWideCharPointer(), nullptr) != 0 ? Status::ok : statusOf (GetLastError());
 }
 
 bool DestinationFolder::isPathTooLong (const juce::String& fullPath)
@@ -285,7 +296,11 @@ DestinationFolder::Status DestinationFolder::createStagingFolder (const juce::St
     if (CreateDirectoryW (root.getFullPathName().toWideCharPointer(), access.get()) == 0)
         return statusOf (GetLastError());
 
-    return handles->adoptStaging (root, true) ? Status::ok : Status::exists;
+    if (! handles->adoptStaging (root, true))
+        return Status::exists;
+
+    handles->stagedFolders.add ({});
+    return Status::ok;
 }
 
 DestinationFolder::Status DestinationFolder::createStagingFile (const juce::String& name, std::unique_ptr<NewFile>& file)
@@ -296,13 +311,7 @@ DestinationFolder::Status DestinationFolder::createStagingFile (const juce::Stri
         return Status::failed;
 
     const auto root = handles->folder.getChildFile (name);
-    const auto handle = CreateFileW (root.getFullPathName().toWideCharPointer(),
-                                     GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     access.get(),
-                                     CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr);
+    const auto handle = createNewFile (root.getFullPathName(), FILE_SHARE_READ | FILE_SHARE_WRITE, access.get());
 
     if (handle == INVALID_HANDLE_VALUE)
         return statusOf (GetLastError());
@@ -332,6 +341,7 @@ DestinationFolder::Status DestinationFolder::createFolder (const juce::String& r
             return statusOf (GetLastError());
 
         handles->madeFolders.insert (path);
+        handles->stagedFolders.add (path);
     }
 
     return Status::ok;
@@ -342,13 +352,8 @@ DestinationFolder::Status DestinationFolder::createFile (const juce::String& rel
     if (handles->stagingHandle == INVALID_HANDLE_VALUE || ! handles->stagingIsFolder)
         return Status::failed;
 
-    const auto handle = CreateFileW (handles->stagedPathOf (relativePath).toWideCharPointer(),
-                                     GENERIC_WRITE,
-                                     0,
-                                     nullptr,
-                                     CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr);
+    // Inside the private root: it inherits the root's access rights.
+    const auto handle = createNewFile (handles->stagedPathOf (relativePath), 0, nullptr);
 
     if (handle == INVALID_HANDLE_VALUE)
         return statusOf (GetLastError());
@@ -357,20 +362,28 @@ DestinationFolder::Status DestinationFolder::createFile (const juce::String& rel
     return Status::ok;
 }
 
-bool DestinationFolder::syncStaged (const juce::StringArray& files, const juce::StringArray& folders)
+bool DestinationFolder::finishFile (std::unique_ptr<NewFile> file)
+{
+    if (file == nullptr || file->failed || file->handle == -1 || handles->stagingHandle == INVALID_HANDLE_VALUE)
+        return false;
+
+    handles->unsyncedFiles.push_back ((HANDLE) file->handle);
+    file->handle = -1; // the group holds it from here
+
+    return handles->unsyncedFiles.size() < Handles::maxHeld || handles->flushFiles();
+}
+
+bool DestinationFolder::syncStaged()
 {
     if (handles->stagingHandle == INVALID_HANDLE_VALUE)
         return false;
 
-    juce::Array<juce::File> filePaths, folderPaths;
+    bool ok = handles->flushFiles();
 
-    for (const auto& relative : files)
-        filePaths.add (juce::File (handles->stagedPathOf (relative)));
+    for (const auto& relative : handles->stagedFolders)
+        ok = syncFolder (juce::File (handles->stagedPathOf (relative))) && ok;
 
-    for (const auto& relative : folders)
-        folderPaths.add (juce::File (handles->stagedPathOf (relative)));
-
-    return syncFilesThenFolders (filePaths, folderPaths);
+    return ok && ! handles->syncFailed;
 }
 
 // The root takes what the destination folder hands down, as any new entry there

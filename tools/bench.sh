@@ -89,7 +89,8 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
 
 # Products of other sizes: generated, built with the README's rebuild steps
 # (the archive-dependent part timed, and its largest process), then installed
-# whole-process against the peers and the floor.
+# whole-process against the peers and the floor (small files: with their
+# system calls per file).
 for product in ${QF_BENCH_PRODUCTS-incompressible:150 compressible:150 small-files:5000}; do
     kind=${product%%:*}
     amount=${product#*:}
@@ -117,6 +118,11 @@ for product in ${QF_BENCH_PRODUCTS-incompressible:150 compressible:150 small-fil
         --durable-floor "$build/bench/qf_durable_floor" \
         --embedded-archives "$folder" \
         "${bench_args[@]}" | tail -n +3
+    # Where the files are many, what each costs the system, beside the floor.
+    if [ "$kind" = small-files ]; then
+        echo
+        bash "$root/bench/syscalls_per_file.sh" "$product_build/qf_installer_artefacts/Release/qf_installer" "$build/bench/qf_durable_floor" "$folder"
+    fi
 done
 
 # Idle CPU: the Linux build beside the Windows build under Wine, on one X

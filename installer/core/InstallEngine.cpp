@@ -86,12 +86,6 @@ juce::File getLockFile (const juce::File& bundle)
 
 namespace
 {
-    /** What the staging path holds once extracted, relative to it: every file and folder written. */
-    struct StagedTree
-    {
-        juce::StringArray files, folders;
-    };
-
     Failure failureOf (DestinationFolder::Status status, Failure otherwise)
     {
         switch (status)
@@ -109,21 +103,23 @@ namespace
         return otherwise;
     }
 
-    Failure writeEntry (const ZipCatalog& catalog, const ZipCatalog::Entry& entry, std::unique_ptr<NewFile> file, PassProgress* progress)
+    Failure writeEntry (const ZipCatalog& catalog, const ZipCatalog::Entry& entry, DestinationFolder& folder, std::unique_ptr<NewFile> file, PassProgress* progress)
     {
         const auto extraction = catalog.extractEntry (entry, *file, progress != nullptr ? &progress->bytesDone : nullptr);
 
         if (extraction == ZipCatalog::Extraction::damaged)
             return Failure::damagedArchive;
 
-        // The time is set after the last write, so no write moves it.
-        if (extraction != ZipCatalog::Extraction::written || ! file->setModificationTime (entry.modificationTime) || ! file->close())
+        // The time is set after the last write, so no write moves it; the folder
+        // then holds the file until its group is synced.
+        if (extraction != ZipCatalog::Extraction::written || ! file->setModificationTime (entry.modificationTime)
+            || ! folder.finishFile (std::move (file)))
             return Failure::writeFailed;
 
         return Failure::none;
     }
 
-    Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, StagedTree& staged, PassProgress* progress)
+    Failure extractToStaging (const Archive& archive, DestinationFolder& folder, const juce::File& staging, PassProgress* progress)
     {
         // Read where the bytes lie, with no copy: an archive of any size costs
         // little memory, the more so as the pages extracted are given back.
@@ -177,14 +173,11 @@ namespace
             if (const auto failure = failureOf (folder.createStagingFile (stagingName, file), Failure::writeFailed); failure != Failure::none)
                 return failure;
 
-            staged.files.add ({});
-            return writeEntry (catalog, catalog.getEntries().front(), std::move (file), progress);
+            return writeEntry (catalog, catalog.getEntries().front(), folder, std::move (file), progress);
         }
 
         if (const auto failure = failureOf (folder.createStagingFolder (stagingName), Failure::writeFailed); failure != Failure::none)
             return failure;
-
-        staged.folders.add ({});
 
         // The folders already listed: a lookup per entry that does not grow with the tree.
         std::unordered_set<juce::String> listed;
@@ -197,7 +190,7 @@ namespace
             if (levels.isEmpty())
                 continue; // the root itself, made above
 
-            // Folders are created on the way; each is synced once, after its files.
+            // Folders are created on the way, and each is synced after the files made in it.
             auto folderLevels = levels;
 
             if (! entry.isDirectory)
@@ -208,11 +201,8 @@ namespace
             bool madeNew = false;
 
             for (int depth = 1; depth <= folderLevels.size(); ++depth)
-                if (auto path = juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/"); listed.insert (path).second)
-                {
-                    staged.folders.add (std::move (path));
+                if (listed.insert (juce::StringArray (folderLevels.begin(), depth).joinIntoString ("/")).second)
                     madeNew = true;
-                }
 
             if (madeNew)
                 if (const auto failure = failureOf (folder.createFolder (folderLevels.joinIntoString ("/")), Failure::writeFailed); failure != Failure::none)
@@ -227,9 +217,7 @@ namespace
             if (const auto failure = failureOf (folder.createFile (relative, file), Failure::writeFailed); failure != Failure::none)
                 return failure;
 
-            staged.files.add (relative);
-
-            if (const auto failure = writeEntry (catalog, entry, std::move (file), progress); failure != Failure::none)
+            if (const auto failure = writeEntry (catalog, entry, folder, std::move (file), progress); failure != Failure::none)
                 return failure;
         }
 
@@ -329,12 +317,11 @@ Outcome installBundle (const Archive& archive, const juce::File& bundle, int loc
     if (! clearOwnLeftover (folder, staging))
         return fail (Failure::inTheWay, false);
 
-    // The whole tree is written and checked first, then made durable in one
-    // batch: its files, then its folders. Only then does it go live.
-    StagedTree staged;
-    auto failure = extractToStaging (archive, folder, staging, staged, progress);
+    // The whole tree is written, checked and made durable first, its files in
+    // groups and each folder after its files. Only then does it go live.
+    auto failure = extractToStaging (archive, folder, staging, progress);
 
-    if (failure == Failure::none && ! folder.syncStaged (staged.files, staged.folders))
+    if (failure == Failure::none && ! folder.syncStaged())
         failure = Failure::writeFailed;
 
     if (failure == Failure::none && ! folder.releaseStaging())

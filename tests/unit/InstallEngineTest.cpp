@@ -580,6 +580,43 @@ TEST (InstallEngine, EntryTimesAcrossClockChangesAreReadAsLocalTime)
     }
 }
 
+// A bundle of more files and folders than the process may hold open at once:
+// the pass holds them in groups below the limit, and every file arrives whole.
+TEST (InstallEngine, ABundleOfMoreFilesThanTheDescriptorLimitInstallsWhole)
+{
+    rlimit saved {};
+    ASSERT_EQ (getrlimit (RLIMIT_NOFILE, &saved), 0);
+
+    std::vector<std::pair<juce::String, juce::String>> entries;
+
+    for (int i = 0; i < 150; ++i)
+        entries.push_back ({ "Many.vst3/Contents/own" + juce::String (i) + "/file", "a file in a folder of its own " + juce::String (i) });
+
+    for (int i = 0; i < 150; ++i)
+        entries.push_back ({ "Many.vst3/Contents/Resources/file" + juce::String (i), "one of many in one folder " + juce::String (i) });
+
+    const auto zip = makeZip (entries);
+    TemporaryFolder root;
+    const auto bundle = root["plugins/Many.vst3"];
+
+    rlimit tight = saved;
+    tight.rlim_cur = juce::jmin<rlim_t> (saved.rlim_cur, 128);
+    ASSERT_EQ (setrlimit (RLIMIT_NOFILE, &tight), 0);
+    const auto outcome = InstallEngine::installBundle ({ zip.getData(), zip.getSize() }, bundle);
+    setrlimit (RLIMIT_NOFILE, &saved);
+
+    ASSERT_TRUE (outcome.succeeded()) << InstallEngine::describeFailure (outcome.failure);
+    const auto tree = snapshotTree (bundle.getParentDirectory());
+    EXPECT_EQ (tree.size(), entries.size() + 153) << "every file, its folder, and Contents, Resources and the bundle";
+
+    for (const auto& [name, content] : entries)
+    {
+        const auto found = tree.find (name);
+        ASSERT_NE (found, tree.end()) << name;
+        EXPECT_EQ (found->second, content.toStdString()) << name;
+    }
+}
+
 // Only the staging name is this installer's alone: an old bundle, wherever it waits,
 // may be another account's, and is replaced, removed or put back all the same.
 TEST (InstallEngine, AnotherAccountsOldBundleIsReplacedRemovedAndPutBack)
