@@ -68,10 +68,8 @@ qf_log "   client ${CW}x${CH}"
 qf_app_quit
 
 qf_step "openbox manages the display"
-openbox --sm-disable >"$QF_ROOT/openbox.log" 2>&1 &
-WM_PID=$!
-trap 'status=$?; kill "$WM_PID" 2>/dev/null; (exit $status); qf_cleanup' EXIT
-qf_wait_true "openbox runs" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+trap 'status=$?; kill "${QF_WM_PID:-}" 2>/dev/null; (exit $status); qf_cleanup' EXIT
+qf_openbox "$QF_ROOT/openbox.log" || qf_fail "openbox did not get ready for new windows"
 qf_app_start
 xdotool windowmove "$QF_WIN" 100 40
 moved_up() { read_client && [ "$CY" -le 80 ]; }
