@@ -223,6 +223,22 @@ qf_wait_true() {
     done
 }
 
+# qf_openbox LOG: starts openbox on the display, its pid in QF_WM_PID, and
+# waits until it takes on new windows; false when it has not within
+# QF_POLL_SECONDS. Openbox names itself on the display (_NET_SUPPORTING_WM_CHECK)
+# before it has settled the windows already there, and a window mapped in
+# between is never managed; it runs its startup command once it is ready.
+qf_openbox() {
+    local ready="$1.ready" deadline=$((SECONDS + QF_POLL_SECONDS))
+    rm -f "$ready"
+    openbox --sm-disable --startup "touch '$ready'" >>"$1" 2>&1 &
+    QF_WM_PID=$!
+    until [ -e "$ready" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
 #==============================================================================
 # The installer
 

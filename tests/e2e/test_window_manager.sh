@@ -68,8 +68,8 @@ qf_log "   client ${CW}x${CH}"
 qf_app_quit
 
 qf_step "openbox manages the display"
-WM_PID=$(bash "$QF_E2E_DIR/start_window_manager.sh" "$QF_ROOT/openbox.log") || qf_fail "openbox did not start framing windows"
-trap 'status=$?; kill "$WM_PID" 2>/dev/null; (exit $status); qf_cleanup' EXIT
+trap 'status=$?; kill "${QF_WM_PID:-}" 2>/dev/null; (exit $status); qf_cleanup' EXIT
+qf_openbox "$QF_ROOT/openbox.log" || qf_fail "openbox did not get ready for new windows"
 qf_app_start
 xdotool windowmove "$QF_WIN" 100 40
 moved_up() { read_client && [ "$CY" -le 80 ]; }

@@ -657,7 +657,8 @@ SCREEN_W=1280
 SCREEN_H=1024
 begin_check "a window manager that honours size hints, and Wine's default managed windows"
 timeout 20 wineserver -k 2>/dev/null
-wm_pid=$(bash "$HERE/../e2e/start_window_manager.sh" "$ROOT/openbox.log") || fail "openbox did not start framing windows"
+qf_openbox "$ROOT/openbox.log" || fail "openbox did not start"
+wm_pid=$QF_WM_PID
 wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >>"$ROOT/user-wineboot.log" 2>&1 ||
     fail "could not give the prefix back its managed windows"
 end_check
@@ -694,7 +695,8 @@ wm_pid=
 if ! start_display 1920x1080; then
     fail "Xvfb did not start at 1920 x 1080"
 else
-    wm_pid=$(bash "$HERE/../e2e/start_window_manager.sh" "$ROOT/openbox.log") || fail "openbox did not start framing windows"
+    qf_openbox "$ROOT/openbox.log" || fail "openbox did not start"
+    wm_pid=$QF_WM_PID
     SCREEN_W=1920
     SCREEN_H=1080
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >>"$ROOT/user-wineboot.log" 2>&1 ||

@@ -94,7 +94,10 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfd" >
 xvfb_pid=$!
 poll 15 grep -q '[0-9]' "$displayfd" || fail "Xvfb did not start"
 export DISPLAY=":$(tr -dc '0-9' <"$displayfd")"
-wm_pid=$(bash "$HERE/../e2e/start_window_manager.sh" "$ROOT/openbox.log") || fail "openbox did not start framing windows"
+# Ready for new windows once it runs its startup command (tests/e2e/lib.sh, qf_openbox, says why).
+openbox --sm-disable --startup "touch '$ROOT/openbox.ready'" >"$ROOT/openbox.log" 2>&1 &
+wm_pid=$!
+poll 15 test -e "$ROOT/openbox.ready" || fail "openbox did not start"
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -static -o "$HELPER" "$HERE/wine_dialog_helper.c" 2>"$ROOT/helper.log" ||
     fail "could not build the dialog helper: $(head -n 1 "$ROOT/helper.log")"
 timeout 300 wineboot -i >"$ROOT/wineboot.log" 2>&1 || fail "wineboot did not finish"
