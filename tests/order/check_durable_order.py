@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The install pass's order of system calls, traced with strace: every staged
 file's data and every staged folder is synced before the rename that makes the
-bundle live, the destination folder is synced after it, and the old copy is
+bundle live, each folder after the last entry made in it, the destination folder is synced after it, and the old copy is
 deleted only after that; an uninstall syncs its rename before it deletes. Then
 each point of the trace is taken as a crash: what the synced calls alone
 promise must be a whole bundle, old or new, under the bundle's name.
@@ -10,9 +10,11 @@ promise must be a whole bundle, old or new, under the bundle's name.
 """
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
+import zipfile
 
 BUNDLES = ["Fernwick4.vst3", "Fernwick4.clap", "Fernwick4.aaxplugin"]
 CALLS = "openat,write,pwrite64,fsync,fdatasync,sync,syncfs,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,mkdirat"
@@ -45,7 +47,7 @@ def parse(trace_file):
             continue  # failed calls change nothing
         name, args = m.group(1), m.group(2)
         fd = FD_PATH.match(args)
-        calls.append({"call": name, "fd": fd.group(1) if fd else None, "paths": resolved_strings(args)})
+        calls.append({"call": name, "fd": fd.group(1) if fd else None, "paths": resolved_strings(args), "creates": "O_CREAT" in args})
     return calls
 
 
@@ -53,16 +55,18 @@ def below(path, root):
     return path == root or path.startswith(root + "/")
 
 
-def run_traced(child, mode, folder, trace_file, env):
+def run_traced(child, mode, folder, trace_file, env, extra=(), descriptors=None):
     strace = shutil.which("strace")
     if strace is None:
         sys.exit("strace is missing: tools/install-deps.sh installs it")
+    # The hard limit too: JUCE raises the soft one as the program starts.
+    limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))) if descriptors else None
     subprocess.run([strace, "-f", "-qq", "-y", "-s", "4096", "-o", trace_file, "-e", "trace=" + CALLS,
-                    child, mode, folder], env=env, check=True)
+                    child, mode, folder, *extra], env=env, check=True, preexec_fn=limit)
     return parse(trace_file)
 
 
-def check_install(calls, folder, bundle, had_old, problems):
+def check_install(calls, folder, bundle, had_old, problems, one_batch=True):
     live = os.path.join(folder, bundle)
     staging = os.path.join(folder, "." + bundle + ".partial")
     aside = os.path.join(folder, "." + bundle + ".previous")
@@ -78,12 +82,16 @@ def check_install(calls, folder, bundle, had_old, problems):
     if go_live is None:
         return
 
-    written = {}
+    written, changed = {}, {}
     for i, c in enumerate(calls[:go_live]):
         if c["call"] in ("write", "pwrite64") and c["fd"] and below(c["fd"], staging):
             written[c["fd"]] = i
         if c["call"].startswith("mkdir") and c["paths"] and below(c["paths"][-1], staging):
             written.setdefault(c["paths"][-1], i)
+        # A new name in a staged folder is durable once that folder is synced after it.
+        if (c["call"].startswith("mkdir") or (c["call"] == "openat" and c["creates"])) and c["paths"] \
+                and below(os.path.dirname(c["paths"][-1]), staging):
+            changed[os.path.dirname(c["paths"][-1])] = i
     if not written:
         problems.append(f"{bundle}: nothing was written to the staging path")
     last_write = max(written.values(), default=-1)
@@ -95,8 +103,11 @@ def check_install(calls, folder, bundle, had_old, problems):
     for path, at in written.items():
         if path not in synced or synced[path] < at:
             problems.append(f"{bundle}: {os.path.relpath(path, folder)} is not synced after its last write and before going live")
+    for path, at in changed.items():
+        if path not in synced or synced[path] < at:
+            problems.append(f"{bundle}: {os.path.relpath(path, folder)} is not synced after the last entry made in it")
     for path, at in synced.items():
-        if at < last_write:
+        if one_batch and at < last_write:
             problems.append(f"{bundle}: {os.path.relpath(path, folder)} synced before the last write: the syncs are not one batch")
 
     if had_old:
@@ -198,25 +209,35 @@ def main():
         env[var] = os.path.join(work, sub)
         os.makedirs(env[var])
 
+    # A bundle of many folders and files, installed with few descriptors to
+    # spare: its files and folders are synced in many groups, not one batch.
+    many = os.path.join(work, "many.zip")
+    with zipfile.ZipFile(many, "w", zipfile.ZIP_DEFLATED) as archive:
+        for i in range(40):
+            archive.writestr(f"Fernwick4.vst3/Contents/own{i}/file", f"a file in a folder of its own {i}")
+            archive.writestr(f"Fernwick4.vst3/Contents/Resources/file{i}", f"one of many in one folder {i}")
+
     scenarios = [
-        # name, prepare with an untraced install first, traced mode
-        ("install into an empty folder", False, "install"),
-        ("install over old bundles", True, "install"),
-        ("uninstall", True, "uninstall"),
+        # name, prepare with an untraced install first, traced mode, VST3 archive, descriptor limit
+        ("install into an empty folder", False, "install", None, None),
+        ("install over old bundles", True, "install", None, None),
+        ("uninstall", True, "uninstall", None, None),
+        ("install of many files with few descriptors", True, "install", many, 80),
     ]
     problems = []
-    for name, prepared, mode in scenarios:
+    for name, prepared, mode, archive, descriptors in scenarios:
         folder = os.path.join(work, name.replace(" ", "-"))
         os.makedirs(folder)
+        extra = [archive] if archive else []
         if prepared:
-            subprocess.run([child, "install", folder], env=env, check=True)
-        calls = run_traced(child, mode, folder, os.path.join(work, name.replace(" ", "-") + ".trace"), env)
+            subprocess.run([child, "install", folder, *extra], env=env, check=True)
+        calls = run_traced(child, mode, folder, os.path.join(work, name.replace(" ", "-") + ".trace"), env, extra, descriptors)
         found = []
         if any(c["call"] in ("sync", "syncfs") for c in calls):
             found.append("sync or syncfs flushes every process's data")
         for bundle in BUNDLES:
             if mode == "install":
-                check_install(calls, folder, bundle, prepared, found)
+                check_install(calls, folder, bundle, prepared, found, one_batch=descriptors is None)
                 for at, what in crash_states(calls, folder, bundle, prepared):
                     found.append(f"{bundle}: a crash at call {at}: {what}")
                     break
