@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The reliability stage: the unit, render and reliability tests in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), and the four fuzz
-# targets for a fixed time each from their seed corpora (build-fuzz). Ends with
+# The reliability stage: the unit, render and reliability tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the four fuzz targets for
+# a fixed time each from their seed corpora, all from one clang build
+# (build-sanitize: the fuzzers' coverage instrumentation costs the tests
+# nothing, and one build of JUCE instead of two is a quarter of the test
+# command's time on two cores). Ends with
 # "N passed, N failed" (each test, each build and each fuzz target) and exits
 # non-zero on any failure.
 #
@@ -29,27 +32,19 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-asan="$root/build-asan"
-fuzz="$root/build-fuzz"
+asan="$root/build-sanitize"
+fuzz=$asan
 
-echo "== Builds: sanitizers and fuzzers"
-(
-    cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-        -DQF_SANITIZE=ON >"$private/asan-build.log" 2>&1 &&
-        cmake --build "$asan" -j"$jobs" --target unit_tests render_tests reliability_tests >>"$private/asan-build.log" 2>&1
-) &
-asan_build=$!
-cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQF_BUILD_TESTS=OFF -DQF_BUILD_FUZZERS=ON \
-    >"$private/fuzz-build.log" 2>&1 &&
-    cmake --build "$fuzz" -j"$jobs" --target qf_fuzzers >>"$private/fuzz-build.log" 2>&1
-fuzz_status=$?
-wait $asan_build
+echo "== Build: sanitizers and fuzzers"
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQF_SANITIZE=ON -DQF_BUILD_FUZZERS=ON \
+    >"$private/build.log" 2>&1 &&
+    cmake --build "$asan" -j"$jobs" --target unit_tests render_tests reliability_tests qf_fuzzers >>"$private/build.log" 2>&1
 asan_status=$?
+fuzz_status=$asan_status
 
-if [ $fuzz_status -eq 0 ]; then pass "fuzzer build"; else grep -E "error" -A3 "$private/fuzz-build.log" | head -40; fail "fuzzer build"; fi
-if [ $asan_status -eq 0 ]; then pass "sanitizer build"; else grep -E "error" -A3 "$private/asan-build.log" | head -40; fail "sanitizer build"; fi
-grep -h "warning:" "$private/asan-build.log" "$private/fuzz-build.log" | sort -u
+if [ $asan_status -eq 0 ]; then pass "sanitizer and fuzzer build"; else grep -E "error" -A3 "$private/build.log" | head -40; fail "sanitizer and fuzzer build"; fi
+grep -h "warning:" "$private/build.log" | sort -u
 
 # A test binary passes when every test passed and no sanitizer spoke: UBSan halts,
 # ASan and LSan make the exit status non-zero even after the last test.

@@ -1,8 +1,8 @@
 // Writes the seed corpus for fuzz_pe_version: a few valid images and a few damaged ones,
 // so the fuzzer starts from inputs that reach every level of the reader.
 //
-//     cmake --build build-fuzz --target make_pe_corpus    (a build with QF_BUILD_FUZZERS)
-//     build-fuzz/tests/fuzz/make_pe_corpus tests/fuzz/corpus/pe
+//     cmake --build build-sanitize --target make_pe_corpus    (a build with QF_BUILD_FUZZERS)
+//     build-sanitize/tests/fuzz/make_pe_corpus tests/fuzz/corpus/pe
 
 #include "PeTestImage.h"
 

@@ -33,8 +33,8 @@ TEST (SupportPanel, MailButtonOpensTheComposedAddressOfThisComputer)
 // "SÃ¶hne" in the about heading, the about text or the copyright line.
 TEST (SupportPanel, AboutHeadingAndCopyrightCarryTheMakersNameAsWritten)
 {
-    const juce::String maker (juce::CharPointer_UTF8 (MakerInfo::makerName));
-    const juce::String copyright (juce::CharPointer_UTF8 (MakerInfo::copyrightLine));
+    const juce::String maker { juce::CharPointer_UTF8 (MakerInfo::makerName) };
+    const juce::String copyright { juce::CharPointer_UTF8 (MakerInfo::copyrightLine) };
     panel_support panel ({}, {});
 
     EXPECT_EQ (panel.getTitle(), "ABOUT " + toCapitals (maker) + " TOLLVANDERWICK");
