@@ -8,12 +8,13 @@
 # Any further probes (LABEL=PROGRAM, for instance another build's installer)
 # take their turns beside them. Prints Markdown table rows.
 #
-# Usage: startup_cost.sh BARE_PROBE INSTALLER_PROBE [LABEL=PROBE...]
+# Usage: startup_cost.sh BARE_PROBE [LABEL=]INSTALLER_PROBE [LABEL=PROBE...]
 #   QF_STARTUP_ROUNDS: rounds of CPU time (default 21).
 set -uo pipefail
 
 rounds=${QF_STARTUP_ROUNDS:-21}
-programs=("bare JUCE window=$1" "installer=$2")
+programs=("bare JUCE window=$1")
+if [[ $2 == *=* ]]; then programs+=("$2"); else programs+=("installer=$2"); fi
 shift 2
 programs+=("$@")
 
@@ -72,7 +73,7 @@ syscalls() {
 
 echo "| Start-up cost, exec to first paint | CPU time, median of $rounds | instructions | system calls |"
 echo "|---|---:|---:|---:|"
-bare_cpu= bare_ins= bare_sys=
+bare_cpu='' bare_ins='' bare_sys=''
 for ((i = 0; i < count; i++)); do
     label=${programs[i]%%=*}
     program=${programs[i]#*=}
