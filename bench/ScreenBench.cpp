@@ -70,7 +70,7 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
         return times;
     }
 
-    MainComponent screen;
+    MainComponent screen (std::make_unique<InstallerModel> (InstallerModel::getMachineSetup()));
     juce::Image image (juce::Image::ARGB, 600, 600, true);
 
     const auto useFolders = [&screen] (const std::array<juce::File, PluginFormat::count>& folders)

@@ -26,7 +26,8 @@ MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
 
     installIcon = IconLoader::loadIcon (BinaryData::icon_install_svg, (size_t) BinaryData::icon_install_svgSize, Palette::iconInk);
     logo = IconLoader::loadIcon (BinaryData::logo_quillfen_svg, (size_t) BinaryData::logo_quillfen_svgSize, juce::Colours::black);
-    warningIcon = IconLoader::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
+    // The warning icon waits for the first failure that shows it: parsing an
+    // icon is the screen's largest cost before its first frame.
 
     platformSuffix = productText (ProductInfo::platformSuffix);
 
@@ -67,6 +68,9 @@ MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
     helpLabel->setColour (juce::Label::textColourId, Palette::textMuted.withAlpha ((juce::uint8) 0x80));
 
     makeAccessible();
+
+    // Every paint fills the whole screen first, so the window behind it is not painted.
+    setOpaque (true);
     setSize (600, 600);
 }
 

@@ -222,7 +222,7 @@ private:
     std::array<std::unique_ptr<juce::Drawable>, PluginFormat::count> formatIcons;
     std::unique_ptr<juce::Drawable> installIcon;
     std::unique_ptr<juce::Drawable> logo;
-    std::unique_ptr<juce::Drawable> warningIcon; ///< the failure state's icon, already orange
+    std::unique_ptr<juce::Drawable> warningIcon; ///< the failure state's icon, already orange; made when first drawn
 
     juce::URL websiteUrl, manualUrl;
 

@@ -1,11 +1,13 @@
 #include "installer/MainComponent.h"
 
+#include "BinaryData.h"
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
 #include "theme/FittedLine.h"
 #include "theme/FocusRing.h"
 #include "theme/Geometry.h"
 #include "theme/HitTarget.h"
+#include "theme/IconLoader.h"
 #include "theme/Palette.h"
 
 // The screen's whole look, its buttons' included: they are transparent hit
@@ -153,6 +155,9 @@ void MainComponent::paintEndState (juce::Graphics& g)
 
     if (failed)
     {
+        if (warningIcon == nullptr)
+            warningIcon = IconLoader::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
+
         warningIcon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
     }
     else

@@ -42,3 +42,9 @@ endforeach ()
 # No link time in the executable's header: two builds of one commit are the
 # same bytes (platform/Reproducible.cmake does the rest).
 target_link_options (qf_juce PUBLIC -Wl,--no-insert-timestamp)
+
+# Sections laid out in the file on page boundaries, as they are in memory:
+# Wine then maps the image (and its embedded archives) page by page as they
+# are touched, instead of reading the whole file in at start (with the
+# default 0x200 a --list of a 450 MB product read all of it).
+target_link_options (qf_juce PUBLIC -Wl,--file-alignment=0x1000 -Wl,--section-alignment=0x1000)

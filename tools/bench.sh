@@ -87,6 +87,11 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
     --font-folders "$(IFS=,; echo "${font_folders[*]}")" \
     "${bench_args[@]}"
 
+# Start-up in what it costs the machine, beside the bare window: wall time
+# above swings with the machine's load, CPU time and instructions much less.
+echo
+bash "$root/bench/startup_cost.sh" "$build/bench/qf_bare_window" "$build/bench/qf_startup_probe"
+
 # Products of other sizes: generated, built with the README's rebuild steps
 # (the archive-dependent part timed, and its largest process), then installed
 # whole-process against the peers and the floor (small files: with their

@@ -42,6 +42,8 @@ rest=(
     osslsigncode openssl
     # benchmarks
     libbenchmark-dev unzip libarchive-tools zip hyperfine
+    # start-up cost in CPU time, instructions and system calls (bench/startup_cost.sh)
+    linux-perf valgrind bc
     clang-format
 )
 

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# What start-up costs the machine, beside a bare JUCE window, on one private
+# X server: CPU time (user + system, all threads, from perf stat's task clock)
+# of each probe from exec to its first paint, the two taking turns, median of
+# the rounds; then the instructions of one run of each under callgrind and
+# its system calls under strace. CPU time and instruction counts hold on a
+# loaded machine, where the wall time from exec to pixels does not.
+# Any further probes (LABEL=PROGRAM, for instance another build's installer)
+# take their turns beside them. Prints Markdown table rows.
+#
+# Usage: startup_cost.sh BARE_PROBE [LABEL=]INSTALLER_PROBE [LABEL=PROBE...]
+#   QF_STARTUP_ROUNDS: rounds of CPU time (default 21).
+set -uo pipefail
+
+rounds=${QF_STARTUP_ROUNDS:-21}
+programs=("bare JUCE window=$1")
+if [[ $2 == *=* ]]; then programs+=("$2"); else programs+=("installer=$2"); fi
+shift 2
+programs+=("$@")
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/qf-startup.XXXXXX")
+export HOME="$root/home" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$TMPDIR"
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+exec 3>"$root/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$root/display" ] && break
+    sleep 0.05
+done
+display=$(head -n 1 "$root/display" 2>/dev/null)
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+
+# CPU milliseconds of one run, all threads.
+cpu_ms() {
+    perf stat -x, -e task-clock -o "$root/perf" "$1" >/dev/null 2>&1 || return 1
+    awk -F, '/task-clock/ { print $1 }' "$root/perf"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# One untimed launch of each first: every program in the page cache.
+for entry in "${programs[@]}"; do
+    "${entry#*=}" >/dev/null 2>&1
+done
+
+count=${#programs[@]}
+for ((round = 0; round < rounds; round++)); do
+    for ((k = 0; k < count; k++)); do
+        i=$(((k + round) % count))
+        cpu_ms "${programs[i]#*=}" >>"$root/cpu.$i" || { echo "${programs[i]#*=} did not paint" >&2; exit 1; }
+    done
+done
+
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$root/cg.out" "$1" >/dev/null 2>"$root/vg.log"
+    awk '/Collected :/ { print $NF }' "$root/vg.log"
+}
+
+syscalls() {
+    strace -f -c -o "$root/strace" "$1" >/dev/null 2>&1
+    awk '/^[0-9 .]+total$/ || / total$/ { print $(NF - 2) }' "$root/strace" | tail -n 1
+}
+
+echo "| Start-up cost, exec to first paint | CPU time, median of $rounds | instructions | system calls |"
+echo "|---|---:|---:|---:|"
+bare_cpu='' bare_ins='' bare_sys=''
+for ((i = 0; i < count; i++)); do
+    label=${programs[i]%%=*}
+    program=${programs[i]#*=}
+    cpu=$(median <"$root/cpu.$i")
+    ins=$(instructions "$program")
+    sys=$(syscalls "$program")
+    printf '| %s | %.2f ms | %.1f M | %s |\n' "$label" "$cpu" "$(echo "$ins / 1000000" | bc -l)" "$sys"
+    if [ "$i" -eq 0 ]; then
+        bare_cpu=$cpu bare_ins=$ins bare_sys=$sys
+    else
+        printf '| %s / bare window | %.2f x | %.2f x | %.2f x |\n' "$label" \
+            "$(echo "$cpu / $bare_cpu" | bc -l)" "$(echo "$ins / $bare_ins" | bc -l)" "$(echo "$sys / $bare_sys" | bc -l)"
+    fi
+done
