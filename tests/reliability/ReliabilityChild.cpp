@@ -65,7 +65,7 @@ int saveFolder (char** argv)
     const juce::String prefix (juce::String::fromUTF8 (argv[3]));
     const int count = juce::String (argv[4]).getIntValue();
 
-    panel_settings panel (file, {});
+    panel_settings panel (file, SettingsFile::getDefaultFolders(), {});
 
     for (int n = 0; n < count; ++n)
     {

@@ -179,6 +179,63 @@ TEST (MainComponent, StartsUpOnTheSetupItsModelIsGiven)
     }
 }
 
+// With the user's folders pointed at a home it must not touch, the screen
+// starts, installs and stores a chosen folder only where its setup says; a
+// settings file written afresh names the setup's defaults, not the user's.
+TEST (MainComponent, StartsInstallsAndStoresSettingsOnlyInItsSetupsPlaces)
+{
+    TemporaryFolder user;
+    user["home"].createDirectory();
+    user["home/notes.txt"].replaceWithText ("the user's own");
+    user["config"].createDirectory();
+    const auto before = listTree (user.get());
+    const ScopedUserFolders pointedAtUser (user["home"], user["config"]);
+
+    FreshHome home;
+    const auto chosen = home.root["chosen"];
+    chosen.createDirectory();
+    {
+        MainComponent screen (home.model());
+        ASSERT_TRUE (home.settingsFile().existsAsFile());
+
+        screen.buttonClicked (screen.findButton ("VST3"));
+        screen.installSelectedFormats();
+        ASSERT_TRUE (screen.getModel().getPassResult().succeeded());
+
+        home.settingsFile().deleteFile();
+        screen.buttonClicked (screen.findButton ("SETTINGS"));
+        auto* panel = dynamic_cast<panel_settings*> (screen.getOpenPanel());
+        ASSERT_NE (panel, nullptr);
+        panel->saveFolderSetting (PluginFormat::CLAP, chosen);
+    }
+
+    EXPECT_TRUE (makeBundleFile (home.defaultFolder (PluginFormat::VST3), runTimeProductName(), PluginFormat::VST3).isDirectory());
+
+    const auto settings = juce::parseXML (home.settingsFile());
+    ASSERT_NE (settings, nullptr);
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_EQ (settings->getStringAttribute (PluginFormat::get (i).settingsKey),
+                   (i == PluginFormat::CLAP ? chosen : home.defaultFolder (i)).getFullPathName())
+            << PluginFormat::get (i).formatName;
+
+    // Only what is the machine's and not the installer's: the install locks,
+    // shared with the maker's other installers, and the desktop settings
+    // tool's cache that the framework's theme query leaves.
+    const auto makerFolder = "config/" + productText (ProductInfo::makerFolderName) + "/";
+    juce::StringArray after;
+
+    for (const auto& path : listTree (user.get()))
+    {
+        const auto isLock = path == makerFolder || (path.startsWith (makerFolder + "install-") && path.endsWith (".lock"));
+
+        if (! isLock && ! path.startsWith ("home/.cache/"))
+            after.add (path);
+    }
+
+    EXPECT_EQ (after, before) << "the user's folders are left as they were";
+}
+
 TEST (MainComponent, ShutDownRemovesAStrayScriptFileButNeverAFolder)
 {
     const auto script = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("script.sh");
