@@ -188,6 +188,11 @@ private:
     void openPanel (Command&, juce::Component& opener);
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
+    void paintBackground (juce::Graphics&);
+    void paintHeader (juce::Graphics&);
+    void paintSectionTitles (juce::Graphics&);
+    void paintExtras (juce::Graphics&);
+    void paintInstallButton (juce::Graphics&);
     void paintEndState (juce::Graphics&);
     void paintPassProgress (juce::Graphics&);
     void finishPass();
