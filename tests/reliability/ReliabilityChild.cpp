@@ -54,7 +54,7 @@ int screenInstall (int argc, char** argv)
     // INSTALL runs the pass on its own thread; the result is there once it ends.
     screen.waitForPass();
 
-    const auto failure = screen.getFailureText();
+    const auto failure = screen.getModel().getPassResult().describeFailure();
     std::printf ("result %s\n", failure.isEmpty() ? "SUCCESS" : failure.toRawUTF8());
     return screen.isInstallDone() ? 0 : 2;
 }
