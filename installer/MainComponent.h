@@ -141,6 +141,7 @@ public:
     */
     OverlayPanel* getPanel (const juce::String& buttonName) const;
 
+    // getPanel by kind, for tests that read a panel's own state (its fields, its scroll).
     panel_eula* getEulaPanel() const { return dynamic_cast<panel_eula*> (getPanel ("EULA")); }
     panel_support* getSupportPanel() const { return dynamic_cast<panel_support*> (getPanel ("SUPPORT")); }
     panel_settings* getSettingsPanel() const { return dynamic_cast<panel_settings*> (getPanel ("SETTINGS")); }
