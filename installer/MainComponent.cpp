@@ -385,6 +385,7 @@ std::vector<MainComponent::Command> MainComponent::makeCommands()
     add (Kind::extra, "SETTINGS", "Click to set the install folder for each format").makePanel = [this]
     {
         return std::make_unique<panel_settings> (model->getSettingsFile(),
+                                                 model->getDefaultFolders(),
                                                  [this] (const juce::String& key, const juce::String& path)
                                                  { onPathChanged (key, path); });
     };

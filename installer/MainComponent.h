@@ -84,10 +84,9 @@ public:
     /** Blocks until a running pass has ended, then shows its end state at once. */
     void waitForPass();
 
-    /** True while a pass runs. */
-    bool isPassRunning() const noexcept { return model->isPassRunning(); }
-
-    /** The format the running pass is installing or removing; -1 when none. */
+    /** The format the running pass is installing or removing; -1 when none.
+        Kept for tests: the model's progress may be read only while a pass runs.
+    */
     int getPassFormat() const noexcept { return model->isPassRunning() ? model->getPassProgress().format.load() : -1; }
 
     /** A request to close during a pass: the bundle under way is finished, no
@@ -106,17 +105,16 @@ public:
     void onPathChanged (const juce::String& settingsKey, const juce::String& folderPath);
 
     //==============================================================================
+    // The view state below is the screen's own, not the model's: tests read it here.
+
+    /** One hundredth of the width, in pixels: every length on the screen is a multiple. */
     float getUnit() const noexcept { return unit; }
-    bool isFormatSelected (int formatIndex) const { return model->isSelected (formatIndex); }
-    juce::File getFormatFolder (int formatIndex) const { return model->getFolder (formatIndex); }
+
+    /** Shift held: INSTALL reads UNINSTALL and a pass removes. */
     bool isUninstallMode() const noexcept { return uninstallMode; }
+
+    /** A pass has ended and the screen shows SUCCESS! or FAILED! until it closes. */
     bool isInstallDone() const noexcept { return installDone; }
-
-    /** What the last pass could not do ("Could not install VST3"); empty after a success. */
-    juce::String getFailureText() const { return model->getPassResult().describeFailure(); }
-
-    /** What the last pass did ("Installed VST3, CLAP"); empty after a failure. */
-    juce::String getSuccessText() const { return model->getPassResult().describeSuccess(); }
 
     /** What a click on the button will do, as the help line shows it while
         the mouse rests on it; empty for a button without help.
@@ -129,17 +127,21 @@ public:
     */
     juce::String getFocusHelpText (const juce::String& buttonName) const;
 
+    /** The help line; kept out of the accessibility tree, so tests read it here. */
     juce::Label& getHelpLabel() noexcept { return *helpLabel; }
-    juce::File getSettingsFolder() const { return model->getSettingsFile().getParentDirectory(); }
 
+    /** What the screen installs, and where; tests read the selection and the folders here. */
     InstallerModel& getModel() noexcept { return *model; }
 
     /** The button with this component name, or nullptr. */
     juce::Button* findButton (const juce::String& name) const;
 
-    /** The last panel the button with this name opened, or nullptr. */
+    /** The last panel the button with this name opened, or nullptr; it stays
+        after the panel is closed, which the children no longer show.
+    */
     OverlayPanel* getPanel (const juce::String& buttonName) const;
 
+    // getPanel by kind, for tests that read a panel's own state (its fields, its scroll).
     panel_eula* getEulaPanel() const { return dynamic_cast<panel_eula*> (getPanel ("EULA")); }
     panel_support* getSupportPanel() const { return dynamic_cast<panel_support*> (getPanel ("SUPPORT")); }
     panel_settings* getSettingsPanel() const { return dynamic_cast<panel_settings*> (getPanel ("SETTINGS")); }
@@ -188,6 +190,11 @@ private:
     void openPanel (Command&, juce::Component& opener);
 
     void paintExtrasButton (juce::Graphics&, const juce::Button&, juce::Colour fill, float cornerSize) const;
+    void paintBackground (juce::Graphics&);
+    void paintHeader (juce::Graphics&);
+    void paintSectionTitles (juce::Graphics&);
+    void paintExtras (juce::Graphics&);
+    void paintInstallButton (juce::Graphics&);
     void paintEndState (juce::Graphics&);
     void paintPassProgress (juce::Graphics&);
     void finishPass();

@@ -29,7 +29,32 @@ void MainComponent::paintExtrasButton (juce::Graphics& g, const juce::Button& bu
     g.fillRoundedRectangle (button.getBounds().toFloat(), cornerSize);
 }
 
+static void setFontHeight (juce::Graphics& g, float height)
+{
+    g.setFont (g.getCurrentFont().withHeight (height));
+}
+
+// Each part leaves the font as the next one expects it: they run in this order.
 void MainComponent::paint (juce::Graphics& g)
+{
+    paintBackground (g);
+    paintHeader (g);
+    paintSectionTitles (g);
+    paintExtras (g);
+    paintInstallButton (g);
+
+    if (installDone)
+        paintEndState (g);
+    else if (model->isPassRunning())
+        paintPassProgress (g);
+    else
+        paintFormatRows (g);
+
+    paintFocusRings (g);
+}
+
+// The top bar and the resize corner's dots.
+void MainComponent::paintBackground (juce::Graphics& g)
 {
     const auto u = unit;
     const auto W = (float) getWidth();
@@ -44,14 +69,18 @@ void MainComponent::paint (juce::Graphics& g)
     g.fillEllipse (W - 2.0f * u, H - 2.0f * u, u, u);
     g.fillEllipse (W - 2.0f * u, H - 4.0f * u, u, u);
     g.fillEllipse (W - 4.0f * u, H - 2.0f * u, u, u);
+}
+
+// The product's name and version, the maker's logo and the installer's own name and version.
+void MainComponent::paintHeader (juce::Graphics& g)
+{
+    const auto u = unit;
+    const auto W = (float) getWidth();
 
     g.setFont (juce::Font (lookAndFeel.regularTypeface));
 
-    const auto withHeight = [&g] (float height)
-    { g.setFont (g.getCurrentFont().withHeight (height)); };
-
     g.setColour (Palette::textMuted);
-    withHeight (9.0f * u);
+    setFontHeight (g, 9.0f * u);
     {
         // Up to the right margin at 96 units, condensed or cut rather than clipped at the edge.
         const auto header = FittedLine::fit (g.getCurrentFont(), toCapitals (model->getProductName()) + " DEMO", 92.0f * u);
@@ -60,7 +89,7 @@ void MainComponent::paint (juce::Graphics& g)
         g.setFont (header.font.withHorizontalScale (1.0f));
     }
 
-    withHeight (4.0f * u);
+    setFontHeight (g, 4.0f * u);
     g.setColour (Palette::textMuted.withAlpha (0.5f));
     g.drawText ("Version " + model->getProductVersion() + platformSuffix, rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::bottomLeft, true);
 
@@ -68,7 +97,7 @@ void MainComponent::paint (juce::Graphics& g)
     logo->drawWithin (g, rect (4.0f * u, 2.5f * u, 26.7f * u, 3.7f * u), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
     logo->replaceColour (Palette::textLight, juce::Colours::black);
 
-    withHeight (3.0f * u);
+    setFontHeight (g, 3.0f * u);
     {
         // Condensed, never cut off, where the typeface runs wider than the room
         // between its start and the right margin at 96 units that every other
@@ -85,17 +114,28 @@ void MainComponent::paint (juce::Graphics& g)
         g.setFont (g.getCurrentFont().withHorizontalScale (1.0f));
     }
 
-    withHeight (2.0f * u);
+    setFontHeight (g, 2.0f * u);
     g.drawSingleLineText (juce::String ("v") + ProductInfo::installerVersion, (int) (75.0f * u), (int) (6.0f * u), juce::Justification::left);
+}
+
+// FORMATS and EXTRAS, each over its rule.
+void MainComponent::paintSectionTitles (juce::Graphics& g)
+{
+    const auto u = unit;
 
     g.setColour (Palette::textMuted);
-    withHeight (4.0f * u);
+    setFontHeight (g, 4.0f * u);
     g.drawSingleLineText ("FORMATS", (int) (4.0f * u), (int) (26.0f * u), juce::Justification::left);
     g.fillRect (rect (4.0f * u, 27.5f * u, 92.0f * u, 0.25f * u));
     g.drawSingleLineText ("EXTRAS", (int) (4.0f * u), (int) (70.0f * u), juce::Justification::left);
     g.fillRect (rect (4.0f * u, 71.5f * u, 92.0f * u, 0.25f * u));
+}
 
-    withHeight (2.25f * u);
+void MainComponent::paintExtras (juce::Graphics& g)
+{
+    const auto u = unit;
+
+    setFontHeight (g, 2.25f * u);
 
     for (const auto* extra : extrasButtons)
     {
@@ -104,31 +144,25 @@ void MainComponent::paint (juce::Graphics& g)
         g.setColour (Palette::background);
         g.drawText (button.getName(), button.getBounds().toFloat(), juce::Justification::centred, true);
     }
+}
 
-    {
-        const auto bounds = installButton->getBounds().toFloat();
-        paintExtrasButton (g, *installButton, getButtonFill (*installButton), u);
+// INSTALL, or UNINSTALL while Shift is held, under its icon.
+void MainComponent::paintInstallButton (juce::Graphics& g)
+{
+    const auto u = unit;
+    const auto bounds = installButton->getBounds().toFloat();
+    paintExtrasButton (g, *installButton, getButtonFill (*installButton), u);
 
-        const auto iconArea = bounds.reduced (1.5f * u);
-        installIcon->drawWithin (g, rect (iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight()), juce::RectanglePlacement::centred, 1.0f);
+    const auto iconArea = bounds.reduced (1.5f * u);
+    installIcon->drawWithin (g, rect (iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight()), juce::RectanglePlacement::centred, 1.0f);
 
-        g.setColour (Palette::textMuted);
-        // Squeezed rather than cut to "UNINST...": the word is what Shift changes.
-        g.drawFittedText (uninstallMode ? "UNINSTALL" : "INSTALL",
-                          rect (bounds.getX(), bounds.getY() + 3.5f * u, bounds.getWidth(), bounds.getHeight()).toNearestInt(),
-                          juce::Justification::centredBottom,
-                          1,
-                          0.6f);
-    }
-
-    if (installDone)
-        paintEndState (g);
-    else if (model->isPassRunning())
-        paintPassProgress (g);
-    else
-        paintFormatRows (g);
-
-    paintFocusRings (g);
+    g.setColour (Palette::textMuted);
+    // Squeezed rather than cut to "UNINST...": the word is what Shift changes.
+    g.drawFittedText (uninstallMode ? "UNINSTALL" : "INSTALL",
+                      rect (bounds.getX(), bounds.getY() + 3.5f * u, bounds.getWidth(), bounds.getHeight()).toNearestInt(),
+                      juce::Justification::centredBottom,
+                      1,
+                      0.6f);
 }
 
 void MainComponent::paintFocusRings (juce::Graphics& g)

@@ -15,8 +15,9 @@ juce::String panel_settings::getExplanationText()
              "Otherwise, your mileage can and will vary.";
 }
 
-panel_settings::panel_settings (const juce::File& file, PathCallback callback)
+panel_settings::panel_settings (const juce::File& file, const SettingsFile::Folders& defaultFolders, PathCallback callback)
     : settingsFile (file),
+      defaultFolderPaths (SettingsFile::getFolderPaths (defaultFolders)),
       onPathChanged (std::move (callback))
 {
     const auto settings = SettingsFile::read (settingsFile);
@@ -194,7 +195,7 @@ void panel_settings::saveFolderSetting (int row, const juce::File& result)
     pathEditors[(size_t) row]->setText (path, false);
 
     // A file that cannot be written is not reported; the screen uses the folder all the same.
-    SettingsFile::storeFolder (settingsFile, key, path, SettingsFile::getDefaultFolderPaths());
+    SettingsFile::storeFolder (settingsFile, key, path, defaultFolderPaths);
 
     if (onPathChanged)
         onPathChanged (key, path);

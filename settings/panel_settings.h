@@ -2,17 +2,19 @@
 
 #include "panels/OverlayPanel.h"
 #include "platform/FolderDialog.h"
+#include "settings/SettingsFile.h"
 
 /** The destination folder of each format: shown from the settings file,
     changed only through the native folder dialog, written back to the file
-    and reported to the screen.
+    and reported to the screen. A file written afresh names the given
+    default folders in the other keys.
 */
 class panel_settings : public OverlayPanel
 {
 public:
     using PathCallback = std::function<void (const juce::String& settingsKey, const juce::String& folderPath)>;
 
-    panel_settings (const juce::File& settingsFile, PathCallback onPathChanged);
+    panel_settings (const juce::File& settingsFile, const SettingsFile::Folders& defaultFolders, PathCallback onPathChanged);
     ~panel_settings() override;
 
     void paint (juce::Graphics&) override;
@@ -43,6 +45,7 @@ private:
     void returnFocusAfterDialog (int row);
 
     juce::File settingsFile;
+    juce::StringArray defaultFolderPaths;
     PathCallback onPathChanged;
     std::vector<std::unique_ptr<juce::TextEditor>> pathEditors;
     std::vector<std::unique_ptr<HitTarget::Button>> browseButtons;

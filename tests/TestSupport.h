@@ -5,6 +5,7 @@
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
 #include "platform/UrlLauncher.h"
+#include "resources/EmbeddedResources.h"
 
 #include <juce_core/juce_core.h>
 
@@ -62,9 +63,11 @@ private:
     juce::File folder;
 };
 
-/** Points HOME and XDG_CONFIG_HOME at fresh folders for one test, so the
-        screen's default folders and the settings file start out empty.
-    */
+/** A fresh home and configuration folder for one test, handed to the
+    installer through its setup: the default folders ("~/.vst3") and the
+    settings file start out empty below them, and the process's own HOME and
+    XDG_CONFIG_HOME are never changed.
+*/
 class FreshHome
 {
 public:
@@ -74,25 +77,27 @@ public:
         config = root["config"];
         home.createDirectory();
         config.createDirectory();
-        previousHome = std::getenv ("HOME");
-        previousConfig = std::getenv ("XDG_CONFIG_HOME");
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~FreshHome()
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
     }
 
     juce::File settingsFile() const { return config.getChildFile (productText (ProductInfo::makerFolderName)).getChildFile ("TollvanderwickSettings.txt"); }
 
+    /** The format's standard folder with this home in place of the user's. */
+    juce::File defaultFolder (int format) const
+    {
+        const juce::String form (PluginFormat::get (format).defaultFolder);
+        return form.startsWith ("~/") ? home.getChildFile (form.substring (2)) : (form.isEmpty() ? juce::File() : juce::File (form));
+    }
+
     /** The installer's setup over this home: its settings file and default folders, the embedded archives. */
     InstallerModel::Setup setup() const
     {
-        auto result = InstallerModel::getMachineSetup();
+        InstallerModel::Setup result;
         result.settingsFile = settingsFile();
+        result.archives = EmbeddedResources::getFormatArchives();
+
+        for (int i = 0; i < PluginFormat::count; ++i)
+            result.defaultFolders[(size_t) i] = defaultFolder (i);
+
         return result;
     }
 
@@ -101,6 +106,30 @@ public:
 
     TemporaryFolder root;
     juce::File home, config;
+};
+
+/** Points HOME and XDG_CONFIG_HOME at the given folders for one test, and back
+    afterwards: for a test that needs the machine's own folders (the install
+    locks' place) fresh, or that shows they are left alone.
+*/
+class ScopedUserFolders
+{
+public:
+    ScopedUserFolders (const juce::File& homeToUse, const juce::File& configToUse)
+        : previousHome (std::getenv ("HOME")), previousConfig (std::getenv ("XDG_CONFIG_HOME"))
+    {
+        setenv ("HOME", homeToUse.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", configToUse.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedUserFolders()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
+    }
+
+    ScopedUserFolders (const ScopedUserFolders&) = delete;
+    ScopedUserFolders& operator= (const ScopedUserFolders&) = delete;
 
 private:
     juce::String previousHome, previousConfig;

@@ -63,6 +63,7 @@ public:
     const juce::String& getProductName() const noexcept { return productName; }
     const juce::String& getProductVersion() const noexcept { return productVersion; }
     const juce::File& getSettingsFile() const noexcept { return setup.settingsFile; }
+    const SettingsFile::Folders& getDefaultFolders() const noexcept { return setup.defaultFolders; }
 
     juce::File getFolder (int formatIndex) const { return folders[(size_t) formatIndex]; }
     const SettingsFile::Folders& getFolders() const noexcept { return folders; }

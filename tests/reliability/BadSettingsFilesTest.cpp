@@ -97,12 +97,12 @@ TEST (BadSettingsFiles, TheScreenStartsUsesTheDefaultsWhereTheFileIsUnusableAndN
             if (c.vst3Folder.isEmpty())
             {
                 for (int i = 0; i < PluginFormat::count; ++i)
-                    EXPECT_EQ (screen.getFormatFolder (i), resolveDefaultFolder (PluginFormat::get (i).defaultFolder)) << PluginFormat::get (i).formatName;
+                    EXPECT_EQ (screen.getModel().getFolder (i), home.defaultFolder (i)) << PluginFormat::get (i).formatName;
             }
             else
             {
-                EXPECT_EQ (screen.getFormatFolder (PluginFormat::VST3).getFullPathName(), c.vst3Folder);
-                EXPECT_EQ (screen.getFormatFolder (PluginFormat::CLAP).getFullPathName(), "/clap");
+                EXPECT_EQ (screen.getModel().getFolder (PluginFormat::VST3).getFullPathName(), c.vst3Folder);
+                EXPECT_EQ (screen.getModel().getFolder (PluginFormat::CLAP).getFullPathName(), "/clap");
             }
 
             // The settings panel reads the same file and must not write it either.

@@ -113,6 +113,7 @@ struct Destinations
     }
 
     FreshHome home;
+    const ScopedUserFolders forTheChild { home.home, home.config }; ///< the child screen starts on the machine's folders
 };
 } // namespace
 
@@ -171,7 +172,7 @@ TEST (InstallFaults, ADestinationThatCannotBeCreatedFailsOnlyThatFormat)
         screen.waitForPass(); // INSTALL runs the pass on its own thread
 
         EXPECT_TRUE (screen.isInstallDone());
-        EXPECT_EQ (screen.getFailureText(), "Could not install VST3");
+        EXPECT_EQ (screen.getModel().getPassResult().describeFailure(), "Could not install VST3");
         EXPECT_EQ (plainFile.loadFileAsString(), "not a folder");
         EXPECT_FALSE (InstallEngine::getStagingPath (screen.getBundleFile (PluginFormat::VST3)).exists());
         EXPECT_EQ (destinations.state (PluginFormat::CLAP), "new");

@@ -54,7 +54,7 @@ int screenInstall (int argc, char** argv)
     // INSTALL runs the pass on its own thread; the result is there once it ends.
     screen.waitForPass();
 
-    const auto failure = screen.getFailureText();
+    const auto failure = screen.getModel().getPassResult().describeFailure();
     std::printf ("result %s\n", failure.isEmpty() ? "SUCCESS" : failure.toRawUTF8());
     return screen.isInstallDone() ? 0 : 2;
 }
@@ -65,7 +65,7 @@ int saveFolder (char** argv)
     const juce::String prefix (juce::String::fromUTF8 (argv[3]));
     const int count = juce::String (argv[4]).getIntValue();
 
-    panel_settings panel (file, {});
+    panel_settings panel (file, SettingsFile::getDefaultFolders(), {});
 
     for (int n = 0; n < count; ++n)
     {

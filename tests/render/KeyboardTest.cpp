@@ -240,15 +240,15 @@ TEST_F (Keyboard, SpaceAndReturnDoWhatAClickDoes)
     tab(); // VST3
 
     press (juce::KeyPress::spaceKey);
-    EXPECT_TRUE (screen->isFormatSelected (PluginFormat::VST3));
+    EXPECT_TRUE (screen->getModel().isSelected (PluginFormat::VST3));
     press (juce::KeyPress::returnKey);
-    EXPECT_FALSE (screen->isFormatSelected (PluginFormat::VST3));
+    EXPECT_FALSE (screen->getModel().isSelected (PluginFormat::VST3));
 
     tab (3); // SELECT ALL
     press (juce::KeyPress::spaceKey);
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        EXPECT_TRUE (screen->isFormatSelected (i));
+        EXPECT_TRUE (screen->getModel().isSelected (i));
 
     tab (2); // EULA
     ASSERT_EQ (focusedName(), "EULA");
@@ -268,7 +268,7 @@ TEST_F (Keyboard, ShiftReturnOnInstallUninstallsAsShiftClickDoes)
     const auto clap = home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP));
     clap.create();
     showScreen();
-    ASSERT_TRUE (screen->isFormatSelected (PluginFormat::CLAP));
+    ASSERT_TRUE (screen->getModel().isSelected (PluginFormat::CLAP));
 
     tab (5);
     ASSERT_EQ (focusedName(), "INSTALL");
@@ -279,7 +279,7 @@ TEST_F (Keyboard, ShiftReturnOnInstallUninstallsAsShiftClickDoes)
 
     EXPECT_TRUE (screen->isInstallDone());
     EXPECT_FALSE (clap.exists());
-    EXPECT_EQ (screen->getSuccessText(), "Removed CLAP");
+    EXPECT_EQ (screen->getModel().getPassResult().describeSuccess(), "Removed CLAP");
     EXPECT_EQ (announced, juce::StringArray ("Removed CLAP"));
 
     // INSTALL went with the rows; the screen holds the focus, and Tab reaches the extras.
@@ -314,7 +314,7 @@ TEST_F (Keyboard, TheRingShowsOnlyAfterAKeyAndGoesWithTheNextClick)
     // A click on a control moves the focus there without a ring; the next key
     // brings the ring back, on the control that has the focus.
     click ({ 400, 210 }); // CLAP
-    EXPECT_TRUE (screen->isFormatSelected (PluginFormat::CLAP));
+    EXPECT_TRUE (screen->getModel().isSelected (PluginFormat::CLAP));
     EXPECT_EQ (countPixelsLike (paintScreen (*screen), { 312, 174, 250, 4 }, Palette::textLight), 0);
 
     tab();
@@ -609,7 +609,7 @@ TEST_F (Keyboard, EveryControlTellsAScreenReaderWhatItIsAndDoes)
     EXPECT_TRUE (vst3->getCurrentState().isCheckable());
     EXPECT_TRUE (vst3->getCurrentState().isChecked()); // installed, so selected at start
     vst3->getActions().invoke (juce::AccessibilityActionType::toggle);
-    EXPECT_FALSE (screen->isFormatSelected (PluginFormat::VST3));
+    EXPECT_FALSE (screen->getModel().isSelected (PluginFormat::VST3));
     EXPECT_FALSE (vst3->getCurrentState().isChecked());
     screen->findButton ("SELECT_ALL")->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
     EXPECT_TRUE (vst3->getCurrentState().isChecked());
@@ -736,7 +736,7 @@ TEST_F (Keyboard, APassAnnouncesWhatTheResultLineSays)
         c.select (*screen);
         screen->installSelectedFormats();
 
-        EXPECT_EQ (screen->getSuccessText(), c.line);
+        EXPECT_EQ (screen->getModel().getPassResult().describeSuccess(), c.line);
         EXPECT_EQ (announced, juce::StringArray (c.line));
         EXPECT_EQ (screen->getAccessibilityHandler()->getDescription(), juce::String (c.line));
 

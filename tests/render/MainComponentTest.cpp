@@ -144,16 +144,16 @@ TEST (MainComponent, FormatsWhoseBundleExistsStartSelected)
         MainComponent screen (home.model());
 
         for (int i = 0; i < PluginFormat::count; ++i)
-            EXPECT_FALSE (screen.isFormatSelected (i));
+            EXPECT_FALSE (screen.getModel().isSelected (i));
     }
 
     FreshHome home;
     home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP)).create();
     MainComponent screen (home.model());
 
-    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::VST3));
-    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::CLAP));
-    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::AAX));
+    EXPECT_FALSE (screen.getModel().isSelected (PluginFormat::VST3));
+    EXPECT_TRUE (screen.getModel().isSelected (PluginFormat::CLAP));
+    EXPECT_FALSE (screen.getModel().isSelected (PluginFormat::AAX));
 }
 
 // The screen reaches the machine only through its model's setup: no home is needed.
@@ -170,13 +170,70 @@ TEST (MainComponent, StartsUpOnTheSetupItsModelIsGiven)
     MainComponent screen (std::make_unique<InstallerModel> (setup));
 
     EXPECT_TRUE (setup.settingsFile.existsAsFile()) << "written before the buttons exist, at the setup's place";
-    EXPECT_EQ (screen.getSettingsFolder(), root["config"]);
+    EXPECT_EQ (screen.getModel().getSettingsFile().getParentDirectory(), root["config"]);
 
     for (int i = 0; i < PluginFormat::count; ++i)
     {
-        EXPECT_EQ (screen.getFormatFolder (i), setup.defaultFolders[(size_t) i]);
-        EXPECT_EQ (screen.isFormatSelected (i), i == PluginFormat::AAX) << PluginFormat::get (i).formatName;
+        EXPECT_EQ (screen.getModel().getFolder (i), setup.defaultFolders[(size_t) i]);
+        EXPECT_EQ (screen.getModel().isSelected (i), i == PluginFormat::AAX) << PluginFormat::get (i).formatName;
     }
+}
+
+// With the user's folders pointed at a home it must not touch, the screen
+// starts, installs and stores a chosen folder only where its setup says; a
+// settings file written afresh names the setup's defaults, not the user's.
+TEST (MainComponent, StartsInstallsAndStoresSettingsOnlyInItsSetupsPlaces)
+{
+    TemporaryFolder user;
+    user["home"].createDirectory();
+    user["home/notes.txt"].replaceWithText ("the user's own");
+    user["config"].createDirectory();
+    const auto before = listTree (user.get());
+    const ScopedUserFolders pointedAtUser (user["home"], user["config"]);
+
+    FreshHome home;
+    const auto chosen = home.root["chosen"];
+    chosen.createDirectory();
+    {
+        MainComponent screen (home.model());
+        ASSERT_TRUE (home.settingsFile().existsAsFile());
+
+        screen.buttonClicked (screen.findButton ("VST3"));
+        screen.installSelectedFormats();
+        ASSERT_TRUE (screen.getModel().getPassResult().succeeded());
+
+        home.settingsFile().deleteFile();
+        screen.buttonClicked (screen.findButton ("SETTINGS"));
+        auto* panel = dynamic_cast<panel_settings*> (screen.getOpenPanel());
+        ASSERT_NE (panel, nullptr);
+        panel->saveFolderSetting (PluginFormat::CLAP, chosen);
+    }
+
+    EXPECT_TRUE (makeBundleFile (home.defaultFolder (PluginFormat::VST3), runTimeProductName(), PluginFormat::VST3).isDirectory());
+
+    const auto settings = juce::parseXML (home.settingsFile());
+    ASSERT_NE (settings, nullptr);
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_EQ (settings->getStringAttribute (PluginFormat::get (i).settingsKey),
+                   (i == PluginFormat::CLAP ? chosen : home.defaultFolder (i)).getFullPathName())
+            << PluginFormat::get (i).formatName;
+
+    // Only what is the machine's and not the installer's: the install locks,
+    // shared with the maker's other installers, and the desktop settings
+    // tool's cache that the framework's theme query leaves.
+    const auto makerFolder = "config/" + productText (ProductInfo::makerFolderName) + "/";
+    juce::StringArray after;
+
+    for (const auto& path : listTree (user.get()))
+    {
+        const auto isLock = path == makerFolder || (path.startsWith (makerFolder + "install-") && path.endsWith (".lock"));
+
+        if (! isLock && ! path.startsWith ("home/.cache/"))
+            after.add (path);
+    }
+
+    EXPECT_EQ (after, before) << "the user's folders are left as they were";
 }
 
 TEST (MainComponent, ShutDownRemovesAStrayScriptFileButNeverAFolder)
@@ -202,15 +259,15 @@ TEST (MainComponent, ClicksAreDispatchedByExactName)
     CapturedUrls urls;
 
     screen.buttonClicked (screen.findButton ("VST3"));
-    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3));
+    EXPECT_TRUE (screen.getModel().isSelected (PluginFormat::VST3));
     screen.buttonClicked (screen.findButton ("VST3"));
-    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::VST3));
+    EXPECT_FALSE (screen.getModel().isSelected (PluginFormat::VST3));
 
     screen.buttonClicked (screen.findButton ("CLAP"));
     screen.buttonClicked (screen.findButton ("SELECT_ALL"));
 
     for (int i = 0; i < PluginFormat::count; ++i)
-        EXPECT_TRUE (screen.isFormatSelected (i));
+        EXPECT_TRUE (screen.getModel().isSelected (i));
 
     screen.buttonClicked (screen.findButton ("WEBSITE"));
     screen.buttonClicked (screen.findButton ("MANUAL"));
@@ -282,7 +339,7 @@ TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
     installVst3Release (home, "version_4_2_0_0.dll");
     placePeFixture ("version_4_1_0_0.dll", home.home.getChildFile (".aax").getChildFile (versionFilePath (PluginFormat::AAX)));
     TestScreen screen (home.model());
-    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::VST3)); // installed formats start selected...
+    EXPECT_TRUE (screen.getModel().isSelected (PluginFormat::VST3)); // installed formats start selected...
     screen.buttonClicked (screen.findButton ("VST3")); // ...until clicked
     screen.buttonClicked (screen.findButton ("CLAP")); // selected although not installed
 
@@ -469,8 +526,8 @@ TEST (MainComponent, AfterAPassTheRowsGiveWayToTheSuccessOrFailureState)
     screen.buttonClicked (screen.findButton ("INSTALL"));
     screen.waitForPass();
 
-    EXPECT_EQ (screen.getFailureText(), "Could not install AAX");
-    EXPECT_FALSE (screen.isFormatSelected (PluginFormat::AAX));
+    EXPECT_EQ (screen.getModel().getPassResult().describeFailure(), "Could not install AAX");
+    EXPECT_FALSE (screen.getModel().isSelected (PluginFormat::AAX));
 
     const auto image = paintScreen (screen);
     EXPECT_GT (countPixelsLike (image, iconArea, Palette::accentOrange), 500);
@@ -484,7 +541,7 @@ TEST (MainComponent, FirstStartWritesTheSharedSettingsFileInTheConfigurationFold
     FreshHome home;
     {
         MainComponent screen (home.model());
-        EXPECT_EQ (screen.getSettingsFolder(), home.config.getChildFile (productText (ProductInfo::makerFolderName)));
+        EXPECT_EQ (screen.getModel().getSettingsFile().getParentDirectory(), home.config.getChildFile (productText (ProductInfo::makerFolderName)));
     }
 
     const auto text = home.settingsFile().loadFileAsString();
@@ -504,7 +561,7 @@ TEST (MainComponent, DuringAPassTheScreenShowsItsProgressAndIgnoresItsControls)
 
     screen.buttonClicked (screen.findButton ("SELECT_ALL"));
     screen.buttonClicked (screen.findButton ("INSTALL"));
-    ASSERT_TRUE (screen.isPassRunning()) << "the click returns while the pass runs";
+    ASSERT_TRUE (screen.getModel().isPassRunning()) << "the click returns while the pass runs";
 
     while (! screen.getBundleFile (PluginFormat::VST3).exists())
         juce::Thread::yield();
@@ -521,7 +578,7 @@ TEST (MainComponent, DuringAPassTheScreenShowsItsProgressAndIgnoresItsControls)
 
     otherInstaller.reset();
     screen.waitForPass();
-    EXPECT_EQ (screen.getSuccessText(), "Installed VST3, CLAP, AAX");
+    EXPECT_EQ (screen.getModel().getPassResult().describeSuccess(), "Installed VST3, CLAP, AAX");
     EXPECT_GT (countPixelsLike (paintScreen (screen), { 96, 240, 408, 84 }, Palette::accentGreen), 500);
 }
 
@@ -550,7 +607,7 @@ TEST (MainComponent, AClosedWindowFinishesTheBundleUnderWayAndBeginsNoOther)
     screen.waitForPass();
 
     EXPECT_TRUE (quitAsked) << "the application quits once the pass has ended";
-    EXPECT_FALSE (screen.isPassRunning());
+    EXPECT_FALSE (screen.getModel().isPassRunning());
     EXPECT_TRUE (screen.getBundleFile (PluginFormat::CLAP).existsAsFile());
     EXPECT_FALSE (InstallEngine::getStagingPath (screen.getBundleFile (PluginFormat::CLAP)).exists());
     EXPECT_FALSE (screen.getBundleFile (PluginFormat::AAX).getParentDirectory().exists());

@@ -154,22 +154,22 @@ TEST (PanelHosting, ANewFolderForAKeyChangesOnlyThatFormatsDetection)
     home.home.getChildFile (".clap").getChildFile (bundlePath (PluginFormat::CLAP)).replaceWithText ("not a real plug-in");
     MainComponent screen (home.model());
 
-    ASSERT_TRUE (screen.isFormatSelected (PluginFormat::CLAP));
+    ASSERT_TRUE (screen.getModel().isSelected (PluginFormat::CLAP));
     ASSERT_NE (screen.detectInstallState (PluginFormat::CLAP).state, InstallState::notInstalled);
 
     TemporaryFolder empty;
-    const auto vst3Before = screen.getFormatFolder (PluginFormat::VST3);
+    const auto vst3Before = screen.getModel().getFolder (PluginFormat::VST3);
     screen.onPathChanged ("CLAP_Path", empty.get().getFullPathName());
 
-    EXPECT_EQ (screen.getFormatFolder (PluginFormat::CLAP), empty.get());
+    EXPECT_EQ (screen.getModel().getFolder (PluginFormat::CLAP), empty.get());
     EXPECT_EQ (screen.detectInstallState (PluginFormat::CLAP).state, InstallState::notInstalled);
-    EXPECT_TRUE (screen.isFormatSelected (PluginFormat::CLAP)) << "the selection stays";
-    EXPECT_EQ (screen.getFormatFolder (PluginFormat::VST3), vst3Before);
+    EXPECT_TRUE (screen.getModel().isSelected (PluginFormat::CLAP)) << "the selection stays";
+    EXPECT_EQ (screen.getModel().getFolder (PluginFormat::VST3), vst3Before);
 
     for (const char* key : { "clap_path", "CLAP", "" })
         screen.onPathChanged (key, vst3Before.getFullPathName());
 
-    EXPECT_EQ (screen.getFormatFolder (PluginFormat::CLAP), empty.get()) << "keys are compared exactly";
+    EXPECT_EQ (screen.getModel().getFolder (PluginFormat::CLAP), empty.get()) << "keys are compared exactly";
 }
 
 TEST (PanelHosting, SettingsPanelShowsTheFileAndTellsTheScreen)
@@ -179,7 +179,7 @@ TEST (PanelHosting, SettingsPanelShowsTheFileAndTellsTheScreen)
     screen.buttonClicked (screen.findButton ("SETTINGS"));
     auto* settings = screen.getSettingsPanel();
 
-    EXPECT_EQ (settings->getPathEditor (PluginFormat::AAX).getText(), screen.getFormatFolder (PluginFormat::AAX).getFullPathName());
+    EXPECT_EQ (settings->getPathEditor (PluginFormat::AAX).getText(), screen.getModel().getFolder (PluginFormat::AAX).getFullPathName());
 
     // The dialog's completion, after the panel was closed.
     click (*settings, *settings, "X");
@@ -187,7 +187,7 @@ TEST (PanelHosting, SettingsPanelShowsTheFileAndTellsTheScreen)
     chosen.createDirectory();
     settings->saveFolderSetting (PluginFormat::AAX, chosen);
 
-    EXPECT_EQ (screen.getFormatFolder (PluginFormat::AAX), chosen);
+    EXPECT_EQ (screen.getModel().getFolder (PluginFormat::AAX), chosen);
     const auto element = juce::parseXML (home.settingsFile());
     ASSERT_NE (element, nullptr);
     EXPECT_EQ (element->getStringAttribute ("AAX_Path"), chosen.getFullPathName());

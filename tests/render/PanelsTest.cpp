@@ -145,7 +145,7 @@ TEST_F (PanelPainting, CloseControlIsAHalfStrengthRingWithAnX)
 
 TEST_F (PanelPainting, TitlesStartAtFourUnitsOnTheirBaseline)
 {
-    panel_settings settings ({}, {});
+    panel_settings settings ({}, {}, {});
     settings.setUnit (6.0f);
     panel_changelog changelog ("# T\n- one", "Fernwick4");
     changelog.setUnit (6.0f);
@@ -165,7 +165,7 @@ TEST_F (PanelPainting, SettingsRowsFieldsAndExplanation)
     const auto file = root["TollvanderwickSettings.txt"];
     file.replaceWithText ("<Tollvanderwick_Settings VST3_Path=\"/a\" CLAP_Path=\"/b\" AAX_Path=\"/c\"/>");
 
-    panel_settings panel (file, {});
+    panel_settings panel (file, {}, {});
     panel.setUnit (6.0f);
     const auto image = paintAt600 (panel);
 
@@ -392,7 +392,7 @@ protected:
 
     std::unique_ptr<panel_settings> makePanel()
     {
-        auto panel = std::make_unique<panel_settings> (file, [this] (const juce::String& key, const juce::String& path)
+        auto panel = std::make_unique<panel_settings> (file, defaults, [this] (const juce::String& key, const juce::String& path)
                                                        { calls.add (key + "=" + path); });
         panel->setUnit (6.0f);
         panel->setBounds (0, 0, 600, 600);
@@ -405,6 +405,7 @@ protected:
 
     TemporaryFolder root;
     juce::File file = root["Quillfen/TollvanderwickSettings.txt"];
+    SettingsFile::Folders defaults { root["default vst3"], root["default clap"], root["default aax"] };
     juce::StringArray calls;
 };
 
@@ -446,6 +447,26 @@ TEST_F (SettingsPanel, MissingOrBrokenFileGivesEmptyFields)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ (panel->getPathEditor (i).getText(), "");
     }
+}
+
+// Where no file is left, the one written afresh names the panel's own
+// defaults beside the chosen folder, never the machine's.
+TEST_F (SettingsPanel, AFileWrittenAfreshNamesTheGivenDefaultsInTheOtherKeys)
+{
+    const auto chosen = root["chosen"];
+    chosen.createDirectory();
+    file.deleteFile();
+
+    const auto panel = makePanel();
+    panel->saveFolderSetting (PluginFormat::CLAP, chosen);
+
+    const auto element = readBack();
+    ASSERT_NE (element, nullptr);
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_EQ (element->getStringAttribute (PluginFormat::get (i).settingsKey),
+                   (i == PluginFormat::CLAP ? chosen : defaults[(size_t) i]).getFullPathName())
+            << PluginFormat::get (i).formatName;
 }
 
 TEST_F (SettingsPanel, DialogIsAFolderChooserTitledForItsRowStartingAtTheShownFolder)

@@ -809,6 +809,7 @@ TEST (InstallEngine, ALockPathThatCannotServeFailsTheFormatWithItsReason)
     {
         SCOPED_TRACE (c.name);
         const FreshHome home;
+        const ScopedUserFolders freshLocks (home.home, home.config); // the maker's folder is broken on purpose
         const auto folder = home.root["plugins"];
         placeOldVst3 (folder);
         const auto before = snapshotTree (folder);
