@@ -7,7 +7,7 @@
 #     tools/stress-window-tests.sh [rounds, default 20] [build folder, default build]
 #     taskset -c 0,1 tools/stress-window-tests.sh 20      (as on a 2-core machine)
 #
-# QF_STRESS_MINUTES bounds the whole run (default 10 per round: a round takes 4
+# QF_STRESS_MINUTES bounds the whole run (default 10 per round: a round took 3
 # to 8 minutes under this load on 2 to 6 cores): no round starts after it, and
 # the load ends with it. QF_STRESS_KEEP_GOING=1 runs every round.
 set -uo pipefail
