@@ -18,17 +18,8 @@ source_root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 out=${2:-$source_root/build-new-format}
 jobs=${QF_JOBS:-$(nproc)}
 py=/usr/bin/python3
-passed=0
-failed=0
-
-pass() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
+# shellcheck source=tools/counted-checks.sh
+source "$(dirname "$0")/counted-checks.sh"
 finish() {
     echo "new-format check: $passed passed, $failed failed"
     [ "$failed" -eq 0 ]

@@ -20,18 +20,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${QF_JOBS:-$(nproc)}
 py=/usr/bin/python3
-passed=0
-failed=0
+# shellcheck source=tools/counted-checks.sh
+source "$(dirname "$0")/counted-checks.sh"
 skipped=0
-
-pass() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
 finish() {
     echo "-- $skipped of the tests above skipped themselves (they pin the demo product's data)"
     echo "product stage: $passed passed, $failed failed, $skipped skipped"
