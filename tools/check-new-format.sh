@@ -3,10 +3,11 @@
 # icon and its archive, and no other edit: this copies the tree into a scratch
 # folder, adds an LV2 row there (its icon, resources/icon_lv2.svg, is already
 # embedded; its archive is made by tools/make_archives.py from the table),
-# builds the installer and the unit tests, and runs the command line against
+# builds the installer, screen included, and runs the command line against
 # the fourth format: listing, help, install into the default and a given
-# folder, the settings file's new attribute, and removal. The screen places
-# its format buttons by hand, so the check stops below the screen.
+# folder, the settings file's new attribute, and removal. The window is not
+# opened, and the unit tests, which pin the demo's three formats, are not built
+# (on two cores they were minutes of the test command).
 #
 #   tools/check-new-format.sh [SOURCE_ROOT [OUT]]
 #
@@ -149,12 +150,12 @@ fi
 source "$tree/tools/compiler-cache.sh"
 # shellcheck disable=SC2154
 if ! { cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON "${launcher[@]}" &&
-       cmake --build "$tree/build" -j"$jobs" --target qf_installer unit_tests; } >"$work/build.log" 2>&1; then
+       cmake --build "$tree/build" -j"$jobs" --target qf_installer; } >"$work/build.log" 2>&1; then
     grep -E -B2 -A8 "error|Error" "$work/build.log" | head -n 80
     fail "the build with a fourth format failed"
     finish
 fi
-pass "the installer and the unit tests build with a fourth format and no other edit"
+pass "the installer builds with a fourth format and no other edit"
 grep -E "warning:" "$work/build.log" | sort -u
 
 # --- The command line on the fourth format, without a display.

@@ -35,16 +35,33 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 asan="$root/build-sanitize"
 fuzz=$asan
 
+# The one build. QF_RELIABILITY_BUILD_ONLY=1 makes it and stops, its log kept
+# in the build folder: tools/test.sh starts it early at low priority, and the
+# stage itself then finds it up to date.
+early_log="$asan/early-build.log"
+build_sanitize() {
+    cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQF_SANITIZE=ON -DQF_BUILD_FUZZERS=ON \
+        >"$1" 2>&1 &&
+        cmake --build "$asan" -j"$jobs" --target unit_tests render_tests reliability_tests qf_fuzzers >>"$1" 2>&1
+}
+if [ "${QF_RELIABILITY_BUILD_ONLY:-0}" = 1 ]; then
+    mkdir -p "$asan"
+    build_sanitize "$private/early-build.log"
+    status=$?
+    cp "$private/early-build.log" "$early_log"
+    exit $status
+fi
+
 echo "== Build: sanitizers and fuzzers"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQF_SANITIZE=ON -DQF_BUILD_FUZZERS=ON \
-    >"$private/build.log" 2>&1 &&
-    cmake --build "$asan" -j"$jobs" --target unit_tests render_tests reliability_tests qf_fuzzers >>"$private/build.log" 2>&1
+build_sanitize "$private/build.log"
 asan_status=$?
 fuzz_status=$asan_status
 
 if [ $asan_status -eq 0 ]; then pass "sanitizer and fuzzer build"; else grep -E "error" -A3 "$private/build.log" | head -40; fail "sanitizer and fuzzer build"; fi
-grep -h "warning:" "$private/build.log" | sort -u
+# An early build compiled most of it: its warnings count as the stage's.
+grep -h "warning:" "$private/build.log" "$early_log" 2>/dev/null | sort -u
+rm -f "$early_log"
 
 # A test binary passes when every test passed and no sanitizer spoke: UBSan halts,
 # ASan and LSan make the exit status non-zero even after the last test.

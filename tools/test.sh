@@ -71,6 +71,15 @@ elif ! cmake --build "$root/build" -j"$jobs" >"$logs/build.log" 2>&1; then
 else
     grep -E "warning:" "$logs/build.log" | sort -u
     stage_end
+    # The reliability stage's build (a build of JUCE of its own, for the
+    # sanitizers and fuzzers) starts now at the lowest CPU and disk priority:
+    # it takes the time the stages below leave idle while they wait on
+    # windows, Wine and disks (on two cores most of their time) and yields to
+    # them at once. The stage then finds it made.
+    idle=(nice -n 19)
+    if ionice -c 3 true 2>/dev/null; then idle=(ionice -c 3 nice -n 19); fi
+    QF_RELIABILITY_BUILD_ONLY=1 "${idle[@]}" bash "$root/tools/test-reliability.sh" >/dev/null 2>&1 &
+    early_build=$!
     # The window tests run alone, one after another, so that a loaded machine
     # slows nothing they wait for.
     for phase in unit window; do
@@ -99,6 +108,9 @@ fi
 for stage in test-product test-windows test-reliability; do
     script="$root/tools/$stage.sh"
     [ -f "$script" ] || continue
+    if [ "$stage" = test-reliability ] && [ -n "${early_build:-}" ]; then
+        wait "$early_build"
+    fi
     stage_begin "$stage"
     bash "$script" 2>&1 | tee "$logs/$stage.log"
     count_stage "$logs/$stage.log" "${PIPESTATUS[0]}"
