@@ -32,15 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$root/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$root/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(tr -dc '0-9' <"$root/display")"
+# shellcheck source=bench/private_display.sh
+source "$(dirname "$0")/private_display.sh"
+private_display "$root" || exit 1
 
 # ticks PID: "TID TICKS" for each thread (user + system time).
 ticks() {

@@ -28,17 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$root/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$root/display" ] && break
-    sleep 0.05
-done
-display=$(head -n 1 "$root/display" 2>/dev/null)
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
+# shellcheck source=bench/private_display.sh
+source "$(dirname "$0")/private_display.sh"
+private_display "$root" || exit 1
 
 # CPU milliseconds of one run, all threads.
 cpu_ms() {

@@ -49,16 +49,10 @@ done
 /usr/bin/python3 "$root/bench/make_bench_files.py" "$work/files" "${extra[@]}"
 
 # A private display for the start-up measurement; the first free one.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-display=$(head -n 1 "$work/display" 2>/dev/null || true)
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+# shellcheck source=bench/private_display.sh
+source "$root/bench/private_display.sh"
+private_display "$work" || exit 1
+display=${DISPLAY#:}
 
 # Start-up against the user's fonts: folders of 0, 237 and 475 font files
 # (links to this system's fonts, taken round as often as needed).
