@@ -13,6 +13,8 @@
 #include "theme/IconLoader.h"
 #include "theme/Palette.h"
 
+#include <utility>
+
 MainComponent::MainComponent (std::unique_ptr<InstallerModel> modelToUse)
     : model (std::move (modelToUse))
 {
@@ -452,25 +454,27 @@ const MainComponent::Command* MainComponent::findCommand (const juce::String& na
     return nullptr;
 }
 
+MainComponent::Command* MainComponent::findCommand (const juce::String& name)
+{
+    return const_cast<Command*> (std::as_const (*this).findCommand (name));
+}
+
 void MainComponent::buttonClicked (juce::Button* button)
 {
     // The screen waits for the pass; a click then would act on a changing state.
     if (model->isPassRunning())
         return;
 
-    for (auto& command : commands)
-    {
-        // By name, exactly: a stranger's button does nothing.
-        if (command.name != button->getName())
-            continue;
+    // By name, exactly: a stranger's button does nothing.
+    auto* command = findCommand (button->getName());
 
-        if (command.makePanel)
-            openPanel (command, *button);
-        else if (command.action)
-            command.action (*button);
-
+    if (command == nullptr)
         return;
-    }
+
+    if (command->makePanel)
+        openPanel (*command, *button);
+    else if (command->action)
+        command->action (*button);
 }
 
 void MainComponent::buttonStateChanged (juce::Button* button)

@@ -186,6 +186,7 @@ private:
     */
     std::vector<Command> makeCommands();
     const Command* findCommand (const juce::String& name) const;
+    Command* findCommand (const juce::String& name);
 
     void openPanel (Command&, juce::Component& opener);
 
