@@ -37,11 +37,19 @@ private:
         last = now;
         ++callbacks;
 
-        if (! screen->isPassRunning())
+        auto& model = screen->getModel();
+
+        // The screen collects an ended pass on its own timer; an ended pass
+        // not yet collected counts as ended here.
+        if (! model.isPassRunning() || model.isPassFinished())
         {
             std::printf ("%.1f %d\n", longest, callbacks);
             std::fflush (stdout);
-            std::_Exit (screen->getFailureText().isEmpty() ? 0 : 3);
+
+            if (model.isPassRunning())
+                model.finishPass();
+
+            std::_Exit (model.getPassResult().succeeded() ? 0 : 3);
         }
     }
 

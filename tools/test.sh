@@ -59,8 +59,10 @@ stage_end
 
 source "$root/tools/compiler-cache.sh"
 stage_begin "Linux build"
-# The tests are switched on by name (tools/run.sh builds without them, in build-run/).
-if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON "${launcher[@]}" >"$logs/configure.log" 2>&1; then
+# The tests are switched on by name (tools/run.sh builds without them, in build-run/);
+# the benchmarks are built too, so a change that breaks them fails here and not
+# only on the next tools/bench.sh.
+if ! cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQF_BUILD_TESTS=ON -DQF_BUILD_BENCH=ON "${launcher[@]}" >"$logs/configure.log" 2>&1; then
     cat "$logs/configure.log"
     failed=$((failed + 1))
     stage_end
