@@ -114,8 +114,9 @@ batch_start_wait() {
 
 runs_share_one_log() {
     local i pids=()
+    rm -f "$DRIVE_C/shared.log" "$ROOT"/rc.* "$ROOT"/out.* "$ROOT"/err.*
     for i in 1 2 3 4 5; do
-        (timeout 120 wine "$WIN_EXE" --list --log 'C:\shared.log' >"$ROOT/out.$i" 2>&1; echo $? >"$ROOT/rc.$i") &
+        (timeout 120 wine "$WIN_EXE" --list --log 'C:\shared.log' >"$ROOT/out.$i" 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
         pids+=($!)
     done
     wait "${pids[@]}"
@@ -126,8 +127,16 @@ runs_share_one_log() {
     [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] &&
         [ "$(grep -c ' command: qf_installer --list --log ' "$DRIVE_C/shared.log")" -eq 5 ] &&
         [ "$(grep -c ' exit code: 0' "$DRIVE_C/shared.log")" -eq 5 ] &&
-        ! grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9:]{5} ' "$DRIVE_C/shared.log" ||
-        { cat "$DRIVE_C/shared.log"; return 1; }
+        ! grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9:]{5} ' "$DRIVE_C/shared.log" || {
+        for i in 1 2 3 4 5; do
+            echo "   run $i: exit status $(cat "$ROOT/rc.$i" 2>/dev/null)"
+            sed 's/^/     out: /' "$ROOT/out.$i"
+            sed 's/^/     err: /' "$ROOT/err.$i"
+        done
+        echo "   the log:"
+        sed 's/^/     /' "$DRIVE_C/shared.log"
+        return 1
+    } >&2
 }
 
 drive_relative_folders() {
