@@ -10,7 +10,9 @@
 #     that cannot be created exits 1 with the others installed;
 #   - from a batch file, "start /wait" hands the exit code to %ERRORLEVEL%,
 #     as the deployment example in the README relies on;
-#   - runs at once on one --log all get it and keep every line;
+#   - runs at once on one --log all get it and keep every line, and so do
+#     records appended at once through AppendFile, many per run, where
+#     Wine's own append loses some;
 #   - drive-relative and current-drive folders are usage errors, and so is a
 #     trailing backslash that made the closing quote swallow the next options;
 #   - the maker's folder is created with its own access list, and a folder and
@@ -19,7 +21,9 @@
 #   - a drive-relative or relative folder in the settings file gives the
 #     standard folder and a warning line.
 #
-# Usage: test_wine_cli.sh QF_INSTALLER_EXE OUTPUT_DIR
+# Usage: test_wine_cli.sh QF_INSTALLER_EXE OUTPUT_DIR [APPEND_FILE_CHECK_EXE]
+#   APPEND_FILE_CHECK_EXE defaults to qf_append_file_check.exe at the top of
+#   the Windows build folder.
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
 
 set -uo pipefail
@@ -31,6 +35,7 @@ PYTHON=/usr/bin/python3
 # shellcheck source=SCRIPTDIR/wine_prefix.sh
 source "$HERE/wine_prefix.sh"
 wine_prefix_begin qf-wine-cli "$1" "$2"
+APPEND_EXE=$(realpath -m "${3:-"$(dirname "$WIN_EXE")/../../tests/windows/qf_append_file_check.exe"}")
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
 COMMON_WIN='C:\Program Files\Common Files'
 
@@ -139,6 +144,27 @@ runs_share_one_log() {
     } >&2
 }
 
+# Enough records per run that five runs' appends overlap many times over: an
+# append that finds the end and then writes there loses some on every run.
+appends_at_once_are_kept() {
+    local i pids=() expected
+    rm -f "$ROOT"/rc.* "$ROOT"/err.*
+    for i in 1 2 3 4 5; do
+        (timeout 120 wine "$APPEND_EXE" 'C:\appends.log' "$i" 400 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    expected=$(for i in 1 2 3 4 5; do seq -f "run $i record %g" 400; done | sort)
+    [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] && [ "$(sort "$DRIVE_C/appends.log")" = "$expected" ] || {
+        for i in 1 2 3 4 5; do
+            echo "   run $i: exit status $(cat "$ROOT/rc.$i" 2>/dev/null)"
+            sed 's/^/     err: /' "$ROOT/err.$i"
+        done
+        echo "   $(wc -l <"$DRIVE_C/appends.log") lines of 2000, $(comm -13 <(sort "$DRIVE_C/appends.log") <(echo "$expected") | wc -l) records missing"
+        return 1
+    } >&2
+}
+
 drive_relative_folders() {
     qf --install vst3 --vst3-dir 'C:drel'
     [ "$rc" -eq 2 ] && grep -q "^qf_installer: --vst3-dir: 'C:drel' is relative to the current folder of drive C:" "$ROOT/err" || return 1
@@ -206,6 +232,7 @@ if [ "$failed" -eq 0 ]; then
     check "a folder that cannot be created exits 1" folder_cannot_be_created
     check "start /wait from a batch file returns the exit codes" batch_start_wait
     check "runs at once share one log" runs_share_one_log
+    check "appends at once all reach the file" appends_at_once_are_kept
     check "drive-relative and current-drive folders are refused" drive_relative_folders
     check "a trailing backslash that swallowed options is refused" swallowed_options
     check "the maker's folder is created for administrators only" maker_folder_is_admin_only
