@@ -148,7 +148,7 @@ runs_share_one_log() {
 # append that finds the end and then writes there loses some on every run.
 appends_at_once_are_kept() {
     local i pids=() expected
-    rm -f "$ROOT"/rc.* "$ROOT"/err.*
+    rm -f "$DRIVE_C/appends.log" "$ROOT"/rc.* "$ROOT"/err.*
     for i in 1 2 3 4 5; do
         (timeout 120 wine "$APPEND_EXE" 'C:\appends.log' "$i" 400 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
         pids+=($!)
