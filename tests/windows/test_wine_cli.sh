@@ -144,23 +144,23 @@ runs_share_one_log() {
     } >&2
 }
 
-# Enough records per run that five runs' appends overlap many times over: an
-# append that finds the end and then writes there loses some on every run.
+# Five runs that start appending together, 2000 records each: an append that
+# finds the end and then writes there loses some of them.
 appends_at_once_are_kept() {
     local i pids=() expected
-    rm -f "$DRIVE_C/appends.log" "$ROOT"/rc.* "$ROOT"/err.*
+    rm -f "$DRIVE_C"/appends.log* "$ROOT"/rc.* "$ROOT"/err.*
     for i in 1 2 3 4 5; do
-        (timeout 120 wine "$APPEND_EXE" 'C:\appends.log' "$i" 400 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
+        (timeout 120 wine "$APPEND_EXE" 'C:\appends.log' "$i" 5 2000 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
         pids+=($!)
     done
     wait "${pids[@]}"
-    expected=$(for i in 1 2 3 4 5; do seq -f "run $i record %g" 400; done | sort)
+    expected=$(for i in 1 2 3 4 5; do seq -f "run $i record %g" 2000; done | sort)
     [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] && [ "$(sort "$DRIVE_C/appends.log")" = "$expected" ] || {
         for i in 1 2 3 4 5; do
             echo "   run $i: exit status $(cat "$ROOT/rc.$i" 2>/dev/null)"
             sed 's/^/     err: /' "$ROOT/err.$i"
         done
-        echo "   $(wc -l <"$DRIVE_C/appends.log") lines of 2000, $(comm -13 <(sort "$DRIVE_C/appends.log") <(echo "$expected") | wc -l) records missing"
+        echo "   $(wc -l <"$DRIVE_C/appends.log") lines of 10000, $(comm -13 <(sort "$DRIVE_C/appends.log") <(echo "$expected") | wc -l) records missing"
         return 1
     } >&2
 }
