@@ -5,8 +5,9 @@
 /** A file opened for appending only, which other processes may append to at
     the same time: every write lands at the file's end as the system finds it
     at that moment (POSIX O_APPEND; Windows FILE_APPEND_DATA, shared for
-    reading, writing and deleting), so records written whole by several runs
-    interleave and never overwrite one another.
+    reading, writing and deleting, each write under a lock that all writers
+    take), so records written whole by several runs interleave and never
+    overwrite one another.
 */
 class AppendFile
 {

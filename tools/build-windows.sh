@@ -23,5 +23,5 @@ cmake -S "$root" -B "$build" \
     -DQF_SIGN_PKCS12="${QF_SIGN_PKCS12:-}" \
     -DQF_SIGN_TIMESTAMP_URL="${QF_SIGN_TIMESTAMP_URL:-}" \
     "${launcher[@]}" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
-cmake --build "$build" --target qf_installer qf_image_standins_check -j"${QF_JOBS:-$(nproc)}"
+cmake --build "$build" --target qf_installer qf_image_standins_check qf_append_file_check -j"${QF_JOBS:-$(nproc)}"
 echo "$build/qf_installer_artefacts/Release/qf_installer.exe"

@@ -10,7 +10,9 @@
 #     that cannot be created exits 1 with the others installed;
 #   - from a batch file, "start /wait" hands the exit code to %ERRORLEVEL%,
 #     as the deployment example in the README relies on;
-#   - runs at once on one --log all get it and keep every line;
+#   - runs at once on one --log all get it and keep every line, and so do
+#     records appended at once through AppendFile, many per run, where
+#     Wine's own append loses some;
 #   - drive-relative and current-drive folders are usage errors, and so is a
 #     trailing backslash that made the closing quote swallow the next options;
 #   - the maker's folder is created with its own access list, and a folder and
@@ -19,7 +21,9 @@
 #   - a drive-relative or relative folder in the settings file gives the
 #     standard folder and a warning line.
 #
-# Usage: test_wine_cli.sh QF_INSTALLER_EXE OUTPUT_DIR
+# Usage: test_wine_cli.sh QF_INSTALLER_EXE OUTPUT_DIR [APPEND_FILE_CHECK_EXE]
+#   APPEND_FILE_CHECK_EXE defaults to qf_append_file_check.exe at the top of
+#   the Windows build folder.
 # Prints "N passed, N failed" last; exits non-zero when a check failed.
 
 set -uo pipefail
@@ -31,6 +35,7 @@ PYTHON=/usr/bin/python3
 # shellcheck source=SCRIPTDIR/wine_prefix.sh
 source "$HERE/wine_prefix.sh"
 wine_prefix_begin qf-wine-cli "$1" "$2"
+APPEND_EXE=$(realpath -m "${3:-"$(dirname "$WIN_EXE")/../../tests/windows/qf_append_file_check.exe"}")
 COMMON_FILES="$DRIVE_C/Program Files/Common Files"
 COMMON_WIN='C:\Program Files\Common Files'
 
@@ -114,8 +119,9 @@ batch_start_wait() {
 
 runs_share_one_log() {
     local i pids=()
+    rm -f "$DRIVE_C/shared.log" "$ROOT"/rc.* "$ROOT"/out.* "$ROOT"/err.*
     for i in 1 2 3 4 5; do
-        (timeout 120 wine "$WIN_EXE" --list --log 'C:\shared.log' >"$ROOT/out.$i" 2>&1; echo $? >"$ROOT/rc.$i") &
+        (timeout 120 wine "$WIN_EXE" --list --log 'C:\shared.log' >"$ROOT/out.$i" 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
         pids+=($!)
     done
     wait "${pids[@]}"
@@ -126,8 +132,37 @@ runs_share_one_log() {
     [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] &&
         [ "$(grep -c ' command: qf_installer --list --log ' "$DRIVE_C/shared.log")" -eq 5 ] &&
         [ "$(grep -c ' exit code: 0' "$DRIVE_C/shared.log")" -eq 5 ] &&
-        ! grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9:]{5} ' "$DRIVE_C/shared.log" ||
-        { cat "$DRIVE_C/shared.log"; return 1; }
+        ! grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9:]{5} ' "$DRIVE_C/shared.log" || {
+        for i in 1 2 3 4 5; do
+            echo "   run $i: exit status $(cat "$ROOT/rc.$i" 2>/dev/null)"
+            sed 's/^/     out: /' "$ROOT/out.$i"
+            sed 's/^/     err: /' "$ROOT/err.$i"
+        done
+        echo "   the log:"
+        sed 's/^/     /' "$DRIVE_C/shared.log"
+        return 1
+    } >&2
+}
+
+# Five runs that start appending together, 2000 records each: an append that
+# finds the end and then writes there loses some of them.
+appends_at_once_are_kept() {
+    local i pids=() expected
+    rm -f "$DRIVE_C"/appends.log* "$ROOT"/rc.* "$ROOT"/err.*
+    for i in 1 2 3 4 5; do
+        (timeout 120 wine "$APPEND_EXE" 'C:\appends.log' "$i" 5 2000 2>"$ROOT/err.$i"; echo $? >"$ROOT/rc.$i") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    expected=$(for i in 1 2 3 4 5; do seq -f "run $i record %g" 2000; done | sort)
+    [ "$(cat "$ROOT"/rc.* | sort -u)" = "0" ] && [ "$(sort "$DRIVE_C/appends.log")" = "$expected" ] || {
+        for i in 1 2 3 4 5; do
+            echo "   run $i: exit status $(cat "$ROOT/rc.$i" 2>/dev/null)"
+            sed 's/^/     err: /' "$ROOT/err.$i"
+        done
+        echo "   $(wc -l <"$DRIVE_C/appends.log") lines of 10000, $(comm -13 <(sort "$DRIVE_C/appends.log") <(echo "$expected") | wc -l) records missing"
+        return 1
+    } >&2
 }
 
 drive_relative_folders() {
@@ -197,6 +232,7 @@ if [ "$failed" -eq 0 ]; then
     check "a folder that cannot be created exits 1" folder_cannot_be_created
     check "start /wait from a batch file returns the exit codes" batch_start_wait
     check "runs at once share one log" runs_share_one_log
+    check "appends at once all reach the file" appends_at_once_are_kept
     check "drive-relative and current-drive folders are refused" drive_relative_folders
     check "a trailing backslash that swallowed options is refused" swallowed_options
     check "the maker's folder is created for administrators only" maker_folder_is_admin_only
