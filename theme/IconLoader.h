@@ -7,7 +7,8 @@ namespace IconLoader
 {
 /** An embedded SVG icon, drawn in black, with its black replaced by the ink
     (left black when the ink is black). Never null: data that is no image
-    gives a drawable that draws nothing.
+    gives a drawable that draws nothing. An SVG the build made shapes for
+    (IconShapes.h) is built from those, without parsing its text.
 */
 std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::Colour ink);
 } // namespace IconLoader
