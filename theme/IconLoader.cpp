@@ -1,26 +1,121 @@
 #include "theme/IconLoader.h"
 
 #include <IconShapes.h>
+#include <cstring>
 
 namespace IconLoader
 {
 namespace
 {
+    // Reads the build's bytes in place: little-endian floats and colours,
+    // nothing past the end (a read there gives zero, an element 'e').
+    class ShapeReader
+    {
+    public:
+        explicit ShapeReader (const IconShapes::Icon& icon) : next (icon.shapes), end (icon.shapes + icon.shapesSize) {}
+
+        bool isExhausted() const noexcept { return next >= end; }
+
+        char readByte() noexcept { return isExhausted() ? 'e' : (char) *next++; }
+
+        juce::uint32 readWord() noexcept
+        {
+            if (end - next < 4)
+            {
+                next = end;
+                return 0;
+            }
+
+            const auto word = juce::ByteOrder::littleEndianInt (next);
+            next += 4;
+            return word;
+        }
+
+        float readFloat() noexcept
+        {
+            const auto word = readWord();
+            float value;
+            std::memcpy (&value, &word, sizeof (value));
+            return value;
+        }
+
+        juce::Rectangle<float> readBox() noexcept
+        {
+            const auto x = readFloat();
+            const auto y = readFloat();
+            const auto w = readFloat();
+            const auto h = readFloat();
+            return { x, y, w, h };
+        }
+
+        // The elements of juce::Path's binary stream, up to its end marker,
+        // with the calls Path::loadPathFromStream makes for them.
+        void readPath (juce::Path& path) noexcept
+        {
+            for (;;)
+            {
+                switch (readByte())
+                {
+                    case 'm':
+                    {
+                        const auto x = readFloat();
+                        const auto y = readFloat();
+                        path.startNewSubPath (x, y);
+                        break;
+                    }
+                    case 'l':
+                    {
+                        const auto x = readFloat();
+                        const auto y = readFloat();
+                        path.lineTo (x, y);
+                        break;
+                    }
+                    case 'q':
+                    {
+                        const auto x1 = readFloat();
+                        const auto y1 = readFloat();
+                        const auto x2 = readFloat();
+                        const auto y2 = readFloat();
+                        path.quadraticTo (x1, y1, x2, y2);
+                        break;
+                    }
+                    case 'b':
+                    {
+                        const auto x1 = readFloat();
+                        const auto y1 = readFloat();
+                        const auto x2 = readFloat();
+                        const auto y2 = readFloat();
+                        const auto x3 = readFloat();
+                        const auto y3 = readFloat();
+                        path.cubicTo (x1, y1, x2, y2, x3, y3);
+                        break;
+                    }
+                    case 'c':
+                        path.closeSubPath();
+                        break;
+                    case 'n':
+                        path.setUsingNonZeroWinding (true);
+                        break;
+                    case 'z':
+                        path.setUsingNonZeroWinding (false);
+                        break;
+                    default:
+                        return;
+                }
+            }
+        }
+
+    private:
+        const unsigned char* next;
+        const unsigned char* end;
+    };
+
     // The shapes the build made from the SVG (resources/make_icon_shapes.py),
     // built into the drawable JUCE's parser would have made from its text.
     std::unique_ptr<juce::Drawable> makeFromShapes (const IconShapes::Icon& icon)
     {
-        juce::MemoryInputStream in (icon.shapes, icon.shapesSize, false);
-        auto readBox = [&in]
-        {
-            const auto x = in.readFloat();
-            const auto y = in.readFloat();
-            const auto w = in.readFloat();
-            const auto h = in.readFloat();
-            return juce::Rectangle<float> (x, y, w, h);
-        };
-
-        const auto area = readBox();
+        ShapeReader in (icon);
+        const auto area = in.readBox();
         auto composite = std::make_unique<juce::DrawableComposite>();
         std::vector<juce::DrawableComposite*> groups { composite.get() };
 
@@ -30,8 +125,12 @@ namespace
 
             if (kind == ')')
             {
-                groups.back()->resetContentAreaAndBoundingBoxToFitChildren();
-                groups.pop_back();
+                if (groups.size() > 1)
+                {
+                    groups.back()->resetContentAreaAndBoundingBoxToFitChildren();
+                    groups.pop_back();
+                }
+
                 continue;
             }
 
@@ -49,14 +148,14 @@ namespace
                 juce::Path path;
 
                 if (kind == 'r')
-                    path.addRectangle (readBox());
+                    path.addRectangle (in.readBox());
                 else
-                    path.loadPathFromStream (in);
+                    in.readPath (path);
 
                 auto* shape = new juce::DrawablePath();
                 groups.back()->addChildComponent (shape);
                 shape->setPath (std::move (path));
-                shape->setFill (juce::Colour ((juce::uint32) in.readInt()));
+                shape->setFill (juce::Colour (in.readWord()));
                 element = shape;
             }
 
