@@ -17,8 +17,10 @@ height, followed by the fill as a 32-bit ARGB value and a byte that is 0 when
 its display is none, else 1. A group is 'g' and that byte, its elements, then
 ')'. Every number is little-endian.
 
-Usage: make_icon_shapes.py OUT_DIR IDENTIFIER=SVG_FILE...
-Writes OUT_DIR/IconShapes.h and OUT_DIR/IconShapes.cpp.
+Usage: make_icon_shapes.py [--fixtures NAME] OUT_DIR IDENTIFIER=SVG_FILE...
+Writes OUT_DIR/IconShapes.h and OUT_DIR/IconShapes.cpp, for the SVGs embedded
+in BinaryData under those identifiers; with --fixtures, NAME.h and NAME.cpp,
+which carry the SVGs' text themselves (for the tests).
 """
 
 import math
@@ -424,10 +426,36 @@ const Icon* find (const void* svg);
 """
 
 
+def c_array(name, data):
+    body = ",".join("0x%02x" % b for b in data)
+    lines = [body[i : i + 120] for i in range(0, len(body), 120)]
+    return "const unsigned char %s[] = {\n    %s\n};\n" % (name, "\n    ".join(lines))
+
+
+FIXTURE_HEADER = """// Made by resources/make_icon_shapes.py --fixtures from SVG files.
+#pragma once
+
+#include <IconShapes.h>
+
+namespace %(name)s
+{
+/** The SVGs given, each with its text, and the shapes the build made from
+    those it could follow; count is set to their number.
+*/
+const IconShapes::Icon* getIcons (int& count);
+} // namespace %(name)s
+"""
+
+
 def main(argv):
-    if len(argv) < 2:
+    args = argv[1:]
+    fixtures = None
+    if args[:1] == ["--fixtures"]:
+        fixtures, args = args[1], args[2:]
+    if not args:
         sys.exit(__doc__)
-    out_dir, pairs = argv[1], argv[2:]
+    out_dir, pairs = args[0], args[1:]
+    name = fixtures or "IconShapes"
     arrays, rows = [], []
     for pair in pairs:
         identifier, svg_file = pair.split("=", 1)
@@ -436,22 +464,29 @@ def main(argv):
         except Unsupported as reason:
             print("make_icon_shapes: %s is parsed at start-up (%s)" % (os.path.basename(svg_file), reason))
             continue
-        body = ",".join("0x%02x" % b for b in data)
-        lines = [body[i : i + 120] for i in range(0, len(body), 120)]
-        arrays.append("const unsigned char shapes_%s[] = {\n    %s\n};\n" % (identifier, "\n    ".join(lines)))
-        rows.append('        { "%s", BinaryData::%s, BinaryData::%sSize, shapes_%s, sizeof (shapes_%s) },\n' % ((identifier,) * 5))
-    source = ['// Made by resources/make_icon_shapes.py from the embedded SVG icons.\n#include "IconShapes.h"\n\n#include "BinaryData.h"\n\nnamespace IconShapes\n{\nnamespace\n{\n']
+        arrays.append(c_array("shapes_" + identifier, data))
+        if fixtures:
+            with open(svg_file, "rb") as f:
+                arrays.append(c_array("svg_" + identifier, f.read()))
+            svg = "reinterpret_cast<const char*> (svg_%s), (int) sizeof (svg_%s)" % (identifier, identifier)
+        else:
+            svg = "BinaryData::%s, BinaryData::%sSize" % (identifier, identifier)
+        rows.append('        { "%s", %s, shapes_%s, sizeof (shapes_%s) },\n' % (identifier, svg, identifier, identifier))
+    include = "#include <%s.h>\n" % name if fixtures else '#include "IconShapes.h"\n\n#include "BinaryData.h"\n'
+    source = ["// Made by resources/make_icon_shapes.py from SVG icons.\n%s\nnamespace %s\n{\nusing IconShapes::Icon;\n\nnamespace\n{\n" % (include, name)]
     source += arrays
     source.append("} // namespace\n\nconst Icon* getIcons (int& count)\n{\n")
     source.append("    // Made on first use: the SVGs' addresses are set when their own file starts.\n")
     source.append("    static const Icon icons[] = {\n%s        { nullptr, nullptr, 0, nullptr, 0 },\n    };\n" % "".join(rows))
-    source.append("    count = %d;\n    return icons;\n}\n\n" % len(rows))
-    source.append("const Icon* find (const void* svg)\n{\n    int count = 0;\n    const auto* icons = getIcons (count);\n\n")
-    source.append("    for (int i = 0; i < count; ++i)\n        if (icons[i].svg == svg)\n            return icons + i;\n\n    return nullptr;\n}\n")
-    source.append("} // namespace IconShapes\n")
+    source.append("    count = %d;\n    return icons;\n}\n" % len(rows))
+    if not fixtures:
+        source.append("\nconst Icon* find (const void* svg)\n{\n    int count = 0;\n    const auto* icons = getIcons (count);\n\n")
+        source.append("    for (int i = 0; i < count; ++i)\n        if (icons[i].svg == svg)\n            return icons + i;\n\n    return nullptr;\n}\n")
+    source.append("} // namespace %s\n" % name)
+    header = FIXTURE_HEADER % {"name": name} if fixtures else HEADER
     os.makedirs(out_dir, exist_ok=True)
-    for name, text in (("IconShapes.h", HEADER), ("IconShapes.cpp", "".join(source))):
-        with open(os.path.join(out_dir, name), "w") as f:
+    for file_name, text in ((name + ".h", header), (name + ".cpp", "".join(source))):
+        with open(os.path.join(out_dir, file_name), "w") as f:
             f.write(text)
 
 

@@ -109,71 +109,71 @@ namespace
         const unsigned char* next;
         const unsigned char* end;
     };
+} // namespace
 
-    // The shapes the build made from the SVG (resources/make_icon_shapes.py),
-    // built into the drawable JUCE's parser would have made from its text.
-    std::unique_ptr<juce::Drawable> makeFromShapes (const IconShapes::Icon& icon)
+// The shapes come from resources/make_icon_shapes.py, in the order the
+// parser would have made them.
+std::unique_ptr<juce::Drawable> loadShapes (const IconShapes::Icon& icon)
+{
+    ShapeReader in (icon);
+    const auto area = in.readBox();
+    auto composite = std::make_unique<juce::DrawableComposite>();
+    std::vector<juce::DrawableComposite*> groups { composite.get() };
+
+    while (! in.isExhausted())
     {
-        ShapeReader in (icon);
-        const auto area = in.readBox();
-        auto composite = std::make_unique<juce::DrawableComposite>();
-        std::vector<juce::DrawableComposite*> groups { composite.get() };
+        const auto kind = in.readByte();
 
-        while (! in.isExhausted())
+        if (kind == ')')
         {
-            const auto kind = in.readByte();
-
-            if (kind == ')')
+            if (groups.size() > 1)
             {
-                if (groups.size() > 1)
-                {
-                    groups.back()->resetContentAreaAndBoundingBoxToFitChildren();
-                    groups.pop_back();
-                }
-
-                continue;
+                groups.back()->resetContentAreaAndBoundingBoxToFitChildren();
+                groups.pop_back();
             }
 
-            juce::Drawable* element = nullptr;
-
-            if (kind == 'g')
-            {
-                auto* group = new juce::DrawableComposite();
-                groups.back()->addChildComponent (group); // a composite deletes its children
-                groups.push_back (group);
-                element = group;
-            }
-            else
-            {
-                juce::Path path;
-
-                if (kind == 'r')
-                    path.addRectangle (in.readBox());
-                else
-                    in.readPath (path);
-
-                auto* shape = new juce::DrawablePath();
-                groups.back()->addChildComponent (shape);
-                shape->setPath (std::move (path));
-                shape->setFill (juce::Colour (in.readWord()));
-                element = shape;
-            }
-
-            element->setVisible (in.readByte() != 0);
+            continue;
         }
 
-        composite->setContentArea (area);
-        composite->resetBoundingBoxToContentArea();
-        return composite;
+        juce::Drawable* element = nullptr;
+
+        if (kind == 'g')
+        {
+            auto* group = new juce::DrawableComposite();
+            groups.back()->addChildComponent (group); // a composite deletes its children
+            groups.push_back (group);
+            element = group;
+        }
+        else
+        {
+            juce::Path path;
+
+            if (kind == 'r')
+                path.addRectangle (in.readBox());
+            else
+                in.readPath (path);
+
+            auto* shape = new juce::DrawablePath();
+            groups.back()->addChildComponent (shape);
+            shape->setPath (std::move (path));
+            shape->setFill (juce::Colour (in.readWord()));
+            element = shape;
+        }
+
+        element->setVisible (in.readByte() != 0);
     }
-} // namespace
+
+    composite->setContentArea (area);
+    composite->resetBoundingBoxToContentArea();
+    return composite;
+}
 
 std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::Colour ink)
 {
     std::unique_ptr<juce::Drawable> drawable;
 
     if (const auto* icon = IconShapes::find (data))
-        drawable = makeFromShapes (*icon);
+        drawable = loadShapes (*icon);
     else
         drawable = juce::Drawable::createFromImageData (data, size);
 

@@ -2,6 +2,7 @@
 #include "theme/IconLoader.h"
 
 #include <BinaryData.h>
+#include <FixtureIconShapes.h>
 #include <IconShapes.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -149,58 +150,80 @@ TEST (ResourcesIconLayoutTest, StatusDiscsCarryTheirMarkAsAHole)
         EXPECT_EQ (image.getPixelAt (p.onDisc.x, p.onDisc.y), juce::Colours::orange);
     }
 }
-// The icons whose shapes the build made must paint exactly as JUCE's parser
-// makes them from the SVG text, at the sizes the screen and panels use and at
-// odd ones where every edge is antialiased.
-TEST (IconShapesTest, PaintAsTheirParsedSvgAtEverySize)
+// The shapes the build made for an icon must paint exactly as JUCE's parser
+// makes it from the SVG text, at the sizes the screen and panels use and at
+// odd ones where every edge is antialiased, in black and recoloured.
+void expectPaintsAsItsSvg (const IconShapes::Icon& icon)
+{
+    SCOPED_TRACE (icon.name);
+    auto parsed = juce::Drawable::createFromImageData (icon.svg, (size_t) icon.svgSize);
+    auto built = IconLoader::loadShapes (icon);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (built->getDrawableBounds(), parsed->getDrawableBounds());
+
+    for (const auto ink : { juce::Colours::black, juce::Colour (0xff3a7bd5) })
+    {
+        parsed->replaceColour (juce::Colours::black, ink);
+        built->replaceColour (juce::Colours::black, ink);
+
+        for (const int width : { 17, 24, 40, 93, 256 })
+        {
+            juce::Image expected (juce::Image::ARGB, width, width, true), actual (juce::Image::ARGB, width, width, true);
+            const auto area = expected.getBounds().toFloat().reduced (0.5f);
+            {
+                juce::Graphics g (expected);
+                parsed->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+            }
+            {
+                juce::Graphics g (actual);
+                built->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+            }
+
+            int differing = 0, inked = 0;
+
+            for (int y = 0; y < width; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    differing += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
+                    inked += expected.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                }
+
+            EXPECT_EQ (differing, 0) << width << " pixels wide";
+            EXPECT_GT (inked, 0) << width << " pixels wide";
+        }
+
+        parsed->replaceColour (ink, juce::Colours::black);
+        built->replaceColour (ink, juce::Colours::black);
+    }
+}
+
+TEST (IconShapesTest, EmbeddedIconsPaintAsTheirParsedSvg)
 {
     int count = 0;
     const auto* icons = IconShapes::getIcons (count);
 
     for (int i = 0; i < count; ++i)
+        expectPaintsAsItsSvg (icons[i]);
+}
+
+// tests/fixtures/icons: what a maker's logo may hold beyond the project's own
+// icons (relative and horizontal or vertical lines, implicit lines, paths closed
+// by ending where they began, open ones, even-odd fills, class, style and
+// inherited fills, short and translucent colours, hidden groups); and what the
+// build must leave to the parser (curves, transforms, strokes, opacity).
+TEST (IconShapesTest, FixturesTheBuildFollowsPaintAsTheirParsedSvg)
+{
+    int count = 0;
+    const auto* icons = FixtureIconShapes::getIcons (count);
+    juce::StringArray made;
+
+    for (int i = 0; i < count; ++i)
     {
-        const auto& icon = icons[i];
-        SCOPED_TRACE (icon.name);
-        auto parsed = juce::Drawable::createFromImageData (icon.svg, (size_t) icon.svgSize);
-        auto built = IconLoader::loadIcon (icon.svg, (size_t) icon.svgSize, juce::Colours::black);
-        ASSERT_NE (parsed, nullptr);
-        EXPECT_EQ (built->getDrawableBounds(), parsed->getDrawableBounds());
-
-        for (const auto ink : { juce::Colours::black, juce::Colour (0xff3a7bd5) })
-        {
-            parsed->replaceColour (juce::Colours::black, ink);
-            built->replaceColour (juce::Colours::black, ink);
-
-            for (const int width : { 17, 24, 40, 93, 256 })
-            {
-                juce::Image expected (juce::Image::ARGB, width, width, true), actual (juce::Image::ARGB, width, width, true);
-                const auto area = expected.getBounds().toFloat().reduced (0.5f);
-                {
-                    juce::Graphics g (expected);
-                    parsed->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
-                }
-                {
-                    juce::Graphics g (actual);
-                    built->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
-                }
-
-                int differing = 0, inked = 0;
-
-                for (int y = 0; y < width; ++y)
-                    for (int x = 0; x < width; ++x)
-                    {
-                        differing += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
-                        inked += expected.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-                    }
-
-                EXPECT_EQ (differing, 0) << width << " pixels wide";
-                EXPECT_GT (inked, 0) << width << " pixels wide";
-            }
-
-            parsed->replaceColour (ink, juce::Colours::black);
-            built->replaceColour (ink, juce::Colours::black);
-        }
+        made.add (icons[i].name);
+        expectPaintsAsItsSvg (icons[i]);
     }
+
+    EXPECT_EQ (made.joinIntoString (" "), "lines styles");
 }
 
 // The first frame's icons must come from the build's shapes: one the build
