@@ -185,4 +185,11 @@ std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::C
 
     return drawable;
 }
+
+void drawWithin (juce::Graphics& g, const juce::Drawable& icon, juce::Rectangle<float> area, juce::RectanglePlacement placement)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer().expanded (1));
+    icon.drawWithin (g, area, placement, 1.0f);
+}
 } // namespace IconLoader

@@ -13,6 +13,14 @@ namespace IconLoader
 */
 std::unique_ptr<juce::Drawable> loadIcon (const void* data, size_t size, juce::Colour ink);
 
+/** Draws the icon fitted into the area, clipped to the area with a pixel to
+    spare. Drawables paint unclipped, so an icon's outlines would otherwise be
+    scanned over every line of what is being painted: a table of the window's
+    height for each, newly mapped memory on the first frame. The pixels are
+    the same.
+*/
+void drawWithin (juce::Graphics& g, const juce::Drawable& icon, juce::Rectangle<float> area, juce::RectanglePlacement placement);
+
 /** The drawable the build's shapes for an icon make: the one JUCE's parser
     makes from the icon's SVG text.
 */
