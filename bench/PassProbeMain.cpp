@@ -37,11 +37,11 @@ private:
         last = now;
         ++callbacks;
 
-        if (! screen->isPassRunning())
+        if (! screen->getModel().isPassRunning())
         {
             std::printf ("%.1f %d\n", longest, callbacks);
             std::fflush (stdout);
-            std::_Exit (screen->getFailureText().isEmpty() ? 0 : 3);
+            std::_Exit (screen->getModel().getPassResult().succeeded() ? 0 : 3);
         }
     }
 
