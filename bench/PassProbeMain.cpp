@@ -37,19 +37,11 @@ private:
         last = now;
         ++callbacks;
 
-        auto& model = screen->getModel();
-
-        // The screen collects an ended pass on its own timer; an ended pass
-        // not yet collected counts as ended here.
-        if (! model.isPassRunning() || model.isPassFinished())
+        if (! screen->getModel().isPassRunning())
         {
             std::printf ("%.1f %d\n", longest, callbacks);
             std::fflush (stdout);
-
-            if (model.isPassRunning())
-                model.finishPass();
-
-            std::_Exit (model.getPassResult().succeeded() ? 0 : 3);
+            std::_Exit (screen->getModel().getPassResult().succeeded() ? 0 : 3);
         }
     }
 

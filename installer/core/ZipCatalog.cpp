@@ -14,6 +14,11 @@ constexpr size_t endRecordSize = 22;
 constexpr size_t centralHeaderSize = 46;
 constexpr size_t localHeaderSize = 30;
 constexpr size_t releaseStep = 1 << 20; // one system call per megabyte extracted, not per file
+// A page fault may map the whole page-cache block around the byte read (up to
+// 2 MiB on Linux), the pages before the read position too, after they were
+// given back: only bytes this far behind it are given back, so nothing
+// mapped again stays behind for good.
+constexpr size_t releaseLag = 4 << 20;
 
 juce::uint32 readLE32 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
 juce::uint32 readLE16 (const juce::uint8* p) noexcept { return juce::ByteOrder::littleEndianShort (p); }
@@ -153,11 +158,20 @@ bool ZipCatalog::findEntryData (const Entry& entry, size_t& start) const
 // read from the file again.
 void ZipCatalog::releaseReadBytes (size_t upTo) const
 {
-    if (! releasePages || upTo < releasedUpTo + releaseStep)
+    if (! releasePages || upTo < releasedUpTo + releaseLag + releaseStep)
         return;
 
-    releaseFilePages (data + releasedUpTo, upTo - releasedUpTo);
-    releasedUpTo = upTo;
+    const auto end = upTo - releaseLag;
+    releaseFilePages (data + releasedUpTo, end - releasedUpTo);
+    releasedUpTo = end;
+}
+
+// What is left when the catalog goes (the last entries' bytes and the
+// directory) goes too: the next archive of a pass does not add to it.
+ZipCatalog::~ZipCatalog()
+{
+    if (releasePages && releasedUpTo < size)
+        releaseFilePages (data + releasedUpTo, size - releasedUpTo);
 }
 
 // Inflates the entry straight from the archive in memory into the target,

@@ -29,6 +29,7 @@ public:
         given back as it goes, so memory stays small whatever its size.
     */
     ZipCatalog (const void* archiveData, size_t archiveSize, bool mappedFromFile = false);
+    ~ZipCatalog();
 
     bool isValid() const noexcept { return valid; }
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
@@ -64,7 +65,7 @@ private:
     /** Where the entry's bytes begin, past its local header; false when outside the archive. */
     bool findEntryData (const Entry& entry, size_t& start) const;
 
-    /** Gives back the whole pages read since the last release, once there are enough of them. */
+    /** Gives back the pages read since the last release that lie well behind the read position, once there are enough of them. */
     void releaseReadBytes (size_t upTo) const;
 
     const juce::uint8* data = nullptr;
@@ -73,4 +74,6 @@ private:
     mutable size_t releasedUpTo = 0;
     std::vector<Entry> entries;
     bool valid = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ZipCatalog)
 };
