@@ -24,7 +24,11 @@ juce::File getVersionFile (const juce::File& bundle, const juce::String& product
 
 DetectionResult detectInstallState (const juce::File& bundle, const juce::String& productName, const juce::String& productVersion, int formatIndex)
 {
-    const auto versionFile = getVersionFile (bundle, productName, formatIndex);
+    return detectInstallState (bundle, getVersionFile (bundle, productName, formatIndex), productVersion);
+}
+
+DetectionResult detectInstallState (const juce::File& bundle, const juce::File& versionFile, const juce::String& productVersion)
+{
     // A bundle that is its own plug-in file (CLAP) needs no separate existence test:
     // the look before the read tells that too.
     const bool bundleIsVersionFile = versionFile == bundle;
