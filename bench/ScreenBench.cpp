@@ -87,15 +87,21 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
         return times;
     }
 
-    constexpr int paintsPerBatch = 20;
-    std::vector<double> none, all, detection;
+    // Short batches, the two kinds side by side in each round, so that the
+    // machine's load changes little between the two halves of a round: the
+    // ratio is the median of the rounds' ratios.
+    constexpr int paintRounds = 61;
+    constexpr int paintsPerBatch = 10;
+    std::vector<double> none, all, ratios, detection;
 
     // One paint of each first, untimed: glyphs and paths cached as in a running program.
-    for (int batch = -1; batch < batches; ++batch)
+    for (int round = -1; round < paintRounds; ++round)
     {
+        double seconds[2] = {};
+
         for (int which = 0; which < 2; ++which)
         {
-            const bool withAll = (which + batch) % 2 == 0;
+            const bool withAll = (which + round) % 2 == 0;
             useFolders (withAll ? installed : empty);
             const auto start = BenchTiming::now();
 
@@ -105,8 +111,14 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
                 screen.paint (g);
             }
 
-            if (batch >= 0)
-                (withAll ? all : none).push_back ((BenchTiming::now() - start) / paintsPerBatch);
+            seconds[withAll ? 1 : 0] = (BenchTiming::now() - start) / paintsPerBatch;
+        }
+
+        if (round >= 0)
+        {
+            none.push_back (seconds[0]);
+            all.push_back (seconds[1]);
+            ratios.push_back (seconds[1] / seconds[0]);
         }
 
         useFolders (installed);
@@ -121,6 +133,7 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
 
     times.none = BenchTiming::median (none);
     times.all = BenchTiming::median (all);
+    times.ratio = BenchTiming::median (ratios);
     times.detection = BenchTiming::median (detection);
     return times;
 }
