@@ -90,11 +90,11 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
     // Short batches, the two kinds side by side in each round, so that the
     // machine's load changes little between the two halves of a round: the
     // ratio is the median of the rounds' ratios.
-    constexpr int paintRounds = 61;
-    constexpr int paintsPerBatch = 10;
+    constexpr int paintRounds = 101;
+    constexpr int paintsPerBatch = 5;
     std::vector<double> none, all, ratios, detection;
 
-    // One paint of each first, untimed: glyphs and paths cached as in a running program.
+    // One round first, untimed: glyphs and paths cached as in a running program.
     for (int round = -1; round < paintRounds; ++round)
     {
         double seconds[2] = {};
@@ -103,6 +103,14 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
         {
             const bool withAll = (which + round) % 2 == 0;
             useFolders (withAll ? installed : empty);
+
+            // Untimed: the first paint after a folder change makes the paths anew,
+            // which a running screen does only when the user picks a folder.
+            {
+                juce::Graphics g (image);
+                screen.paint (g);
+            }
+
             const auto start = BenchTiming::now();
 
             for (int i = 0; i < paintsPerBatch; ++i)
@@ -122,6 +130,10 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
         }
 
         useFolders (installed);
+
+        for (int format = 0; format < PluginFormat::count; ++format)
+            screen.detectInstallState (format);
+
         const auto start = BenchTiming::now();
 
         for (int i = 0; i < paintsPerBatch; ++i)
