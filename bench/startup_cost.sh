@@ -6,9 +6,12 @@
 # its system calls under strace. CPU time and instruction counts hold on a
 # loaded machine, where the wall time from exec to pixels does not.
 # Any further probes (LABEL=PROGRAM, for instance another build's installer)
-# take their turns beside them. Prints Markdown table rows.
+# take their turns beside them; LABEL=NAME=VALUE=PROGRAM runs the program with
+# that one variable set in its environment (JUCE_FONT_PATH at a folder of fonts,
+# say), set by this script rather than by a wrapper, which would be counted.
+# Prints Markdown table rows.
 #
-# Usage: startup_cost.sh BARE_PROBE [LABEL=]INSTALLER_PROBE [LABEL=PROBE...]
+# Usage: startup_cost.sh BARE_PROBE [LABEL=]INSTALLER_PROBE [LABEL=[NAME=VALUE=]PROBE...]
 #   QF_STARTUP_ROUNDS: rounds of CPU time (default 21).
 set -uo pipefail
 
@@ -32,9 +35,28 @@ trap cleanup EXIT
 source "$(dirname "$0")/private_display.sh"
 private_display "$root" || exit 1
 
+# An entry's program (the last field) and the variable it runs with, if any.
+program_of() { echo "${1##*=}"; }
+variable_of() {
+    local rest=${1#*=}
+    [[ $rest == *=*=* ]] && echo "${rest%=*}"
+}
+
+# run ENTRY COMMAND...: the command, with the entry's variable set, if any,
+# and the entry's program as its last argument.
+run() {
+    local entry=$1 variable
+    shift
+    variable=$(variable_of "$entry")
+    (
+        [ -n "$variable" ] && export "${variable?}"
+        "$@" "$(program_of "$entry")"
+    )
+}
+
 # CPU milliseconds of one run, all threads.
 cpu_ms() {
-    perf stat -x, -e task-clock -o "$root/perf" "$1" >/dev/null 2>&1 || return 1
+    run "$1" perf stat -x, -e task-clock -o "$root/perf" >/dev/null 2>&1 || return 1
     awk -F, '/task-clock/ { print $1 }' "$root/perf"
 }
 
@@ -42,24 +64,24 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # One untimed launch of each first: every program in the page cache.
 for entry in "${programs[@]}"; do
-    "${entry#*=}" >/dev/null 2>&1
+    run "$entry" >/dev/null 2>&1
 done
 
 count=${#programs[@]}
 for ((round = 0; round < rounds; round++)); do
     for ((k = 0; k < count; k++)); do
         i=$(((k + round) % count))
-        cpu_ms "${programs[i]#*=}" >>"$root/cpu.$i" || { echo "${programs[i]#*=} did not paint" >&2; exit 1; }
+        cpu_ms "${programs[i]}" >>"$root/cpu.$i" || { echo "${programs[i]} did not paint" >&2; exit 1; }
     done
 done
 
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file="$root/cg.out" "$1" >/dev/null 2>"$root/vg.log"
+    run "$1" valgrind --tool=callgrind --callgrind-out-file="$root/cg.out" >/dev/null 2>"$root/vg.log"
     awk '/Collected :/ { print $NF }' "$root/vg.log"
 }
 
 syscalls() {
-    strace -f -c -o "$root/strace" "$1" >/dev/null 2>&1
+    run "$1" strace -f -c -o "$root/strace" >/dev/null 2>&1
     awk '/^[0-9 .]+total$/ || / total$/ { print $(NF - 2) }' "$root/strace" | tail -n 1
 }
 
@@ -68,10 +90,9 @@ echo "|---|---:|---:|---:|"
 bare_cpu='' bare_ins='' bare_sys=''
 for ((i = 0; i < count; i++)); do
     label=${programs[i]%%=*}
-    program=${programs[i]#*=}
     cpu=$(median <"$root/cpu.$i")
-    ins=$(instructions "$program")
-    sys=$(syscalls "$program")
+    ins=$(instructions "${programs[i]}")
+    sys=$(syscalls "${programs[i]}")
     printf '| %s | %.2f ms | %.1f M | %s |\n' "$label" "$cpu" "$(echo "$ins / 1000000" | bc -l)" "$sys"
     if [ "$i" -eq 0 ]; then
         bare_cpu=$cpu bare_ins=$ins bare_sys=$sys

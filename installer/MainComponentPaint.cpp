@@ -94,7 +94,7 @@ void MainComponent::paintHeader (juce::Graphics& g)
     g.drawText ("Version " + model->getProductVersion() + platformSuffix, rect (4.0f * u, 8.0f * u, W, 12.0f * u), juce::Justification::bottomLeft, true);
 
     logo->replaceColour (juce::Colours::black, Palette::textLight);
-    logo->drawWithin (g, rect (4.0f * u, 2.5f * u, 26.7f * u, 3.7f * u), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
+    IconLoader::drawWithin (g, *logo, rect (4.0f * u, 2.5f * u, 26.7f * u, 3.7f * u), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
     logo->replaceColour (Palette::textLight, juce::Colours::black);
 
     setFontHeight (g, 3.0f * u);
@@ -154,7 +154,7 @@ void MainComponent::paintInstallButton (juce::Graphics& g)
     paintExtrasButton (g, *installButton, getButtonFill (*installButton), u);
 
     const auto iconArea = bounds.reduced (1.5f * u);
-    installIcon->drawWithin (g, rect (iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight()), juce::RectanglePlacement::centred, 1.0f);
+    IconLoader::drawWithin (g, *installIcon, rect (iconArea.getX(), iconArea.getY(), iconArea.getWidth(), iconArea.getHeight()), juce::RectanglePlacement::centred);
 
     g.setColour (Palette::textMuted);
     // Squeezed rather than cut to "UNINST...": the word is what Shift changes.
@@ -192,12 +192,12 @@ void MainComponent::paintEndState (juce::Graphics& g)
         if (warningIcon == nullptr)
             warningIcon = IconLoader::loadIcon (BinaryData::icon_warning_svg, (size_t) BinaryData::icon_warning_svgSize, Palette::accentOrange);
 
-        warningIcon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
+        IconLoader::drawWithin (g, *warningIcon, iconArea, juce::RectanglePlacement::centred);
     }
     else
     {
         installIcon->replaceColour (Palette::iconInk, Palette::accentGreen);
-        installIcon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
+        IconLoader::drawWithin (g, *installIcon, iconArea, juce::RectanglePlacement::centred);
         installIcon->replaceColour (Palette::accentGreen, Palette::iconInk);
     }
 
@@ -305,6 +305,6 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
         g.setFont (g.getCurrentFont().withHeight (2.55f * u));
         g.drawText (getStatusText (result), text, juce::Justification::bottomLeft, true);
 
-        formatIcons[(size_t) i]->drawWithin (g, rect (bounds.getX() + u, bounds.getY() + u, 8.0f * u, bounds.getHeight() - 2.0f * u), juce::RectanglePlacement::centred, 1.0f);
+        IconLoader::drawWithin (g, *formatIcons[(size_t) i], rect (bounds.getX() + u, bounds.getY() + u, 8.0f * u, bounds.getHeight() - 2.0f * u), juce::RectanglePlacement::centred);
     }
 }

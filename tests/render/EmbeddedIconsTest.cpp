@@ -1,4 +1,9 @@
+#include "resources/EmbeddedResources.h"
+#include "theme/IconLoader.h"
+
 #include <BinaryData.h>
+#include <FixtureIconShapes.h>
+#include <IconShapes.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -144,5 +149,96 @@ TEST (ResourcesIconLayoutTest, StatusDiscsCarryTheirMarkAsAHole)
         EXPECT_EQ (image.getPixelAt (p.onMark.x, p.onMark.y).getAlpha(), 0);
         EXPECT_EQ (image.getPixelAt (p.onDisc.x, p.onDisc.y), juce::Colours::orange);
     }
+}
+// The shapes the build made for an icon must paint exactly as JUCE's parser
+// makes it from the SVG text, at the sizes the screen and panels use and at
+// odd ones where every edge is antialiased, in black and recoloured.
+void expectPaintsAsItsSvg (const IconShapes::Icon& icon)
+{
+    SCOPED_TRACE (icon.name);
+    auto parsed = juce::Drawable::createFromImageData (icon.svg, (size_t) icon.svgSize);
+    auto built = IconLoader::loadShapes (icon);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (built->getDrawableBounds(), parsed->getDrawableBounds());
+
+    for (const auto ink : { juce::Colours::black, juce::Colour (0xff3a7bd5) })
+    {
+        parsed->replaceColour (juce::Colours::black, ink);
+        built->replaceColour (juce::Colours::black, ink);
+
+        for (const int width : { 17, 24, 40, 93, 256 })
+        {
+            juce::Image expected (juce::Image::ARGB, width, width, true), actual (juce::Image::ARGB, width, width, true);
+            const auto area = expected.getBounds().toFloat().reduced (0.5f);
+            {
+                juce::Graphics g (expected);
+                parsed->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+            }
+            {
+                juce::Graphics g (actual);
+                built->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+            }
+
+            int differing = 0, inked = 0;
+
+            for (int y = 0; y < width; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    differing += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
+                    inked += expected.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                }
+
+            EXPECT_EQ (differing, 0) << width << " pixels wide";
+            EXPECT_GT (inked, 0) << width << " pixels wide";
+        }
+
+        parsed->replaceColour (ink, juce::Colours::black);
+        built->replaceColour (ink, juce::Colours::black);
+    }
+}
+
+TEST (IconShapesTest, EmbeddedIconsPaintAsTheirParsedSvg)
+{
+    int count = 0;
+    const auto* icons = IconShapes::getIcons (count);
+
+    for (int i = 0; i < count; ++i)
+        expectPaintsAsItsSvg (icons[i]);
+}
+
+// tests/fixtures/icons: what a maker's logo may hold beyond the project's own
+// icons (relative and horizontal or vertical lines, implicit lines, paths closed
+// by ending where they began, open ones, even-odd fills, class, style and
+// inherited fills, short and translucent colours, hidden groups); and what the
+// build must leave to the parser (curves, transforms, strokes, opacity).
+TEST (IconShapesTest, FixturesTheBuildFollowsPaintAsTheirParsedSvg)
+{
+    int count = 0;
+    const auto* icons = FixtureIconShapes::getIcons (count);
+    juce::StringArray made;
+
+    for (int i = 0; i < count; ++i)
+    {
+        made.add (icons[i].name);
+        expectPaintsAsItsSvg (icons[i]);
+    }
+
+    EXPECT_EQ (made.joinIntoString (" "), "lines styles");
+}
+
+// The first frame's icons must come from the build's shapes: one the build
+// could not follow would be parsed at start-up again, unseen.
+TEST (IconShapesTest, CoverTheFirstFramesIcons)
+{
+    EXPECT_NE (IconShapes::find (BinaryData::icon_install_svg), nullptr);
+    EXPECT_NE (IconShapes::find (BinaryData::logo_quillfen_svg), nullptr);
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        EXPECT_NE (IconShapes::find (EmbeddedResources::getFormatIcon (i).data), nullptr) << "format " << i;
+
+    // An SVG the build left alone still draws, parsed from its text.
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"4\"/></svg>";
+    EXPECT_EQ (IconShapes::find (svg), nullptr);
+    EXPECT_EQ (IconLoader::loadIcon (svg, sizeof (svg) - 1, juce::Colours::black)->getDrawableBounds(), juce::Rectangle<float> (1, 1, 8, 8));
 }
 } // namespace

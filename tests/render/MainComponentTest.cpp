@@ -4,7 +4,10 @@
 #include "installer/core/ProductText.h"
 #include "platform/FileLock.h"
 #include "theme/CustomLookAndFeel.h"
+#include "theme/IconLoader.h"
 #include "theme/Palette.h"
+
+#include <BinaryData.h>
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -369,6 +372,44 @@ TEST (MainComponent, PaintsTheHeaderAndARowPerInstalledState)
     screen.hovered = "AAX";
     image = paintScreen (screen);
     EXPECT_TRUE (looksLike (image.getPixelAt (rowFillPoint[2].x, rowFillPoint[2].y), Palette::accentOrange));
+}
+
+TEST (MainComponent, TheLogoIsDrawnWholeInItsPlaceAtEverySize)
+{
+    // The screen clips the logo to its place while drawing it: every pixel
+    // there must be the logo's, drawn unclipped over the background.
+    FreshHome home;
+    TestScreen screen (home.model());
+
+    for (const int size : { 311, 600, 1013 })
+    {
+        SCOPED_TRACE (size);
+        screen.setSize (size, size);
+        const auto image = paintScreen (screen);
+        const auto u = screen.getUnit();
+        const juce::Rectangle<float> place (4.0f * u, 2.5f * u, 26.7f * u, 3.7f * u);
+
+        juce::Image expected (juce::Image::ARGB, size, size, true);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (Palette::background);
+            auto logo = IconLoader::loadIcon (BinaryData::logo_quillfen_svg, (size_t) BinaryData::logo_quillfen_svgSize, Palette::textLight);
+            logo->drawWithin (g, place, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
+        }
+
+        const auto area = place.getSmallestIntegerContainer().expanded (2);
+        int differing = 0, inked = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                inked += expected.getPixelAt (x, y) != Palette::background ? 1 : 0;
+            }
+
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (inked, area.getWidth() * area.getHeight() / 8);
+    }
 }
 
 TEST (MainComponent, HeaderWordStartsAt75UnitsAndEndsLeftOf96)

@@ -1069,7 +1069,10 @@ TEST (InstallEngine, TwoProcessesRacingEndWithOneWholeBundleHoweverTheySpellIt)
                     close (gate[1]);
                     char go;
                     (void) ! read (gate[0], &go, 1);
-                    _exit ((int) InstallEngine::installBundle (embedded[PluginFormat::VST3], bundles[i]).failure);
+                    // The one who waits may wait as long as the other's synced
+                    // pass takes on a loaded disk: this is about the bundle ending
+                    // whole, not about how long a lock is waited for.
+                    _exit ((int) InstallEngine::installBundle (embedded[PluginFormat::VST3], bundles[i], 120 * 1000).failure);
                 }
             }
 
