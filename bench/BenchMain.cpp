@@ -307,7 +307,7 @@ int runBenchmarks (const juce::StringArray& args)
         {
             table.add ("MainComponent::paint 600 x 600, none installed", ms (p.none));
             table.add ("MainComponent::paint 600 x 600, all three installed", ms (p.all));
-            table.ratio ("all / none", p.all / p.none, 1.1);
+            table.ratio ("all / none", p.ratio, 1.1);
             table.add ("of which detection of the three installed formats", ms (p.detection));
         }
     }

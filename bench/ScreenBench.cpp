@@ -87,16 +87,30 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
         return times;
     }
 
-    constexpr int paintsPerBatch = 20;
-    std::vector<double> none, all, detection;
+    // Short batches, the two kinds side by side in each round, so that the
+    // machine's load changes little between the two halves of a round: the
+    // ratio is the median of the rounds' ratios.
+    constexpr int paintRounds = 101;
+    constexpr int paintsPerBatch = 5;
+    std::vector<double> none, all, ratios, detection;
 
-    // One paint of each first, untimed: glyphs and paths cached as in a running program.
-    for (int batch = -1; batch < batches; ++batch)
+    // One round first, untimed: glyphs and paths cached as in a running program.
+    for (int round = -1; round < paintRounds; ++round)
     {
+        double seconds[2] = {};
+
         for (int which = 0; which < 2; ++which)
         {
-            const bool withAll = (which + batch) % 2 == 0;
+            const bool withAll = (which + round) % 2 == 0;
             useFolders (withAll ? installed : empty);
+
+            // Untimed: the first paint after a folder change makes the paths anew,
+            // which a running screen does only when the user picks a folder.
+            {
+                juce::Graphics g (image);
+                screen.paint (g);
+            }
+
             const auto start = BenchTiming::now();
 
             for (int i = 0; i < paintsPerBatch; ++i)
@@ -105,11 +119,21 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
                 screen.paint (g);
             }
 
-            if (batch >= 0)
-                (withAll ? all : none).push_back ((BenchTiming::now() - start) / paintsPerBatch);
+            seconds[withAll ? 1 : 0] = (BenchTiming::now() - start) / paintsPerBatch;
+        }
+
+        if (round >= 0)
+        {
+            none.push_back (seconds[0]);
+            all.push_back (seconds[1]);
+            ratios.push_back (seconds[1] / seconds[0]);
         }
 
         useFolders (installed);
+
+        for (int format = 0; format < PluginFormat::count; ++format)
+            screen.detectInstallState (format);
+
         const auto start = BenchTiming::now();
 
         for (int i = 0; i < paintsPerBatch; ++i)
@@ -121,6 +145,7 @@ PaintTimes measurePaint (const InstallBench::ArchiveSet& archives)
 
     times.none = BenchTiming::median (none);
     times.all = BenchTiming::median (all);
+    times.ratio = BenchTiming::median (ratios);
     times.detection = BenchTiming::median (detection);
     return times;
 }

@@ -20,6 +20,7 @@ VersionTimes measureVersionReading (const juce::File& smallFile, const juce::Fil
 struct PaintTimes
 {
     double none = 0, all = 0; ///< median seconds per paint
+    double ratio = 0; ///< median over the rounds of all / none, each round's two batches run side by side
     double detection = 0; ///< median seconds to detect all three installed formats, outside a paint
     juce::String error;
 };

@@ -262,12 +262,19 @@ void MainComponent::paintFormatRows (juce::Graphics& g)
         g.drawText ("SELECT ALL", bounds, juce::Justification::centred, true);
     }
 
+    // All three looked at together, before any row is drawn: the system calls
+    // then break into the drawing once, not once a row.
+    std::array<DetectionResult, PluginFormat::count> results;
+
+    for (int i = 0; i < PluginFormat::count; ++i)
+        results[(size_t) i] = detectInstallState (i);
+
     for (int i = 0; i < PluginFormat::count; ++i)
     {
         const auto& button = *formatButtons[(size_t) i];
         const auto bounds = button.getBounds().toFloat();
         const bool hovered = isButtonHovered (button);
-        const auto result = detectInstallState (i);
+        const auto& result = results[(size_t) i];
 
         switch (result.state)
         {

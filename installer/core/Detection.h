@@ -29,5 +29,8 @@ juce::File getVersionFile (const juce::File& bundle, const juce::String& product
 */
 DetectionResult detectInstallState (const juce::File& bundle, const juce::String& productName, const juce::String& productVersion, int formatIndex);
 
+/** As above, with the bundle's plug-in file as getVersionFile() gives it. */
+DetectionResult detectInstallState (const juce::File& bundle, const juce::File& versionFile, const juce::String& productVersion);
+
 /** "NOT INSTALLED", or "v" + version + " " + label, or the label alone when no version was read. */
 juce::String getStatusText (const DetectionResult& result);

@@ -76,7 +76,18 @@ juce::File InstallerModel::getBundleFile (int formatIndex) const
 
 DetectionResult InstallerModel::detectInstallState (int formatIndex) const
 {
-    return ::detectInstallState (getBundleFile (formatIndex), productName, productVersion, formatIndex);
+    // The paths follow from the folder and the product name alone, so they are
+    // made again only when the folder changes; the file system is read every time.
+    auto& paths = detectionPaths[(size_t) formatIndex];
+    const auto& folder = folders[(size_t) formatIndex];
+
+    if (! paths.made || paths.folder.getFullPathName() != folder.getFullPathName())
+    {
+        const auto bundle = getBundleFile (formatIndex);
+        paths = { true, folder, bundle, getVersionFile (bundle, productName, formatIndex) };
+    }
+
+    return ::detectInstallState (paths.bundle, paths.versionFile, productVersion);
 }
 
 std::array<juce::File, PluginFormat::count> InstallerModel::getBundles() const

@@ -131,6 +131,16 @@ private:
     SettingsFile::Folders folders;
     std::array<bool, PluginFormat::count> selected {};
 
+    // What detectInstallState looks at, per format: made from the folder that is
+    // in force, and kept while it stays (the screen detects on every paint).
+    struct DetectionPaths
+    {
+        bool made = false;
+        juce::File folder, bundle, versionFile;
+    };
+
+    mutable std::array<DetectionPaths, PluginFormat::count> detectionPaths;
+
     std::unique_ptr<PassRunner> runningPass;
     InstallEngine::PassResult passResult;
 

@@ -3,6 +3,7 @@
 #include "settings/SettingsText.h"
 #include "tests/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace TestSupport;
@@ -154,6 +155,37 @@ TEST (InstallerModel, FoldersChangeByExactSettingsKeyOrForOneRun)
     model.setFolder (PluginFormat::AAX, other);
     EXPECT_EQ (model.getFolder (PluginFormat::AAX), other);
     EXPECT_FALSE (f.setup.settingsFile.exists()) << "a run's folder is not stored";
+}
+
+// The screen detects on every paint: each folder change, whichever way it comes,
+// is what the next detection looks in.
+TEST (InstallerModel, DetectionLooksInTheFolderInForceAfterEachChange)
+{
+    ModelFixture f;
+    const auto current = f.root["current"], older = f.root["older"], empty = f.root["empty"];
+    placePeFixture ("version_4_2_0_0.dll", getVersionFile (makeBundleFile (current, runTimeProductName(), PluginFormat::VST3), runTimeProductName(), PluginFormat::VST3));
+    placePeFixture ("version_4_1_0_0.dll", getVersionFile (makeBundleFile (older, runTimeProductName(), PluginFormat::VST3), runTimeProductName(), PluginFormat::VST3));
+    InstallerModel model (f.setup);
+
+    const std::function<void()> changes[] = {
+        [&]
+        { model.setFolderForKey ("VST3_Path", current.getFullPathName()); },
+        [&]
+        { model.setFolder (PluginFormat::VST3, older); },
+        [&]
+        { model.setFolderForKey ("VST3_Path", empty.getFullPathName()); },
+        [&]
+        { model.setFolderForKey ("VST3_Path", {}); },
+        [&]
+        { model.setFolder (PluginFormat::VST3, current); },
+    };
+    const char* expected[] = { "v4.2.0.0 INSTALLED", "v4.1.0.0 NEEDS UPDATE", "NOT INSTALLED", "NOT INSTALLED", "v4.2.0.0 INSTALLED" };
+
+    for (size_t i = 0; i < std::size (changes); ++i)
+    {
+        changes[i]();
+        EXPECT_EQ (getStatusText (model.detectInstallState (PluginFormat::VST3)), juce::String (expected[i])) << "change " << i;
+    }
 }
 
 TEST (InstallerModel, APassOnItsOwnThreadAndOneOnTheCallersLeaveTheSameBundleAndSelection)
