@@ -1,9 +1,9 @@
 #include "platform/TreeRemoval.h"
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,18 +71,48 @@ int openFolder (int parent, const char* name)
 
 bool removeEntry (int parent, const char* name, unsigned char type);
 
-/** Removes every entry of the open folder, which it closes. */
-bool emptyFolder (int fd)
+/** Calls back with the name and listed type of each entry of the open folder
+    but "." and ".."; false when the listing failed.
+*/
+template <typename Visit>
+bool forEachEntry (int fd, Visit&& visit)
 {
-    DIR* const dir = fdopendir (fd);
+    const auto skip = [] (const char* name)
+    { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); };
+
+#if defined(__linux__)
+    // Read straight from the descriptor: fdopendir would stat the folder and
+    // set its flags again, three calls a folder, a third of a small file's removal.
+    constexpr size_t size = 32768;
+    std::unique_ptr<char[]> buffer (new char[size]);
+
+    for (;;)
+    {
+        const auto n = getdents64 (fd, buffer.get(), size);
+
+        if (n <= 0)
+            return n == 0;
+
+        for (ssize_t at = 0; at < n;)
+        {
+            const auto* const entry = reinterpret_cast<const dirent64*> (buffer.get() + at);
+            at += entry->d_reclen;
+
+            if (! skip (entry->d_name))
+                visit (entry->d_name, entry->d_type);
+        }
+    }
+#else
+    const int copy = dup (fd); // the listing's own, which closedir closes
+    DIR* const dir = copy >= 0 ? fdopendir (copy) : nullptr;
 
     if (dir == nullptr)
     {
-        close (fd);
+        if (copy >= 0)
+            close (copy);
+
         return false;
     }
-
-    bool ok = true, rightsGranted = false;
 
     for (;;)
     {
@@ -91,15 +121,27 @@ bool emptyFolder (int fd)
 
         if (entry == nullptr)
         {
-            ok = ok && errno == 0;
-            break;
+            const bool ok = errno == 0;
+            closedir (dir);
+            return ok;
         }
 
-        if (std::strcmp (entry->d_name, ".") == 0 || std::strcmp (entry->d_name, "..") == 0)
-            continue;
+        if (! skip (entry->d_name))
+            visit (entry->d_name, entry->d_type);
+    }
+#endif
+}
 
-        if (removeEntry (fd, entry->d_name, entry->d_type))
-            continue;
+/** Removes every entry of the open folder, which it closes. */
+bool emptyFolder (int fd)
+{
+    bool ok = true, rightsGranted = false;
+
+    const bool listed = forEachEntry (fd,
+                                      [&] (const char* name, unsigned char type)
+                                      {
+        if (removeEntry (fd, name, type))
+            return;
 
         // A read-only folder of the user's refuses the removal of its entries;
         // it is given its owner's rights once, and the entry tried again.
@@ -107,15 +149,15 @@ bool emptyFolder (int fd)
         {
             rightsGranted = true;
 
-            if (grantOwnRights (fd) && removeEntry (fd, entry->d_name, entry->d_type))
-                continue;
+            if (grantOwnRights (fd) && removeEntry (fd, name, type))
+                return;
         }
 
         ok = false;
-    }
+    });
 
-    closedir (dir);
-    return ok;
+    close (fd);
+    return listed && ok;
 }
 
 /** Removes an emptied folder; emptied again when an entry appeared in it meanwhile. */
