@@ -81,6 +81,14 @@ public:
     /** The entry at the name was made by this account (a link by its own owner). */
     bool isOwnEntry (const juce::String& name) const;
 
+    /** Removes the entry at the name and everything below it, relative to the
+        folder's handle and never through a link. The user asked for it to go,
+        so read-only files and folders of this account's do not stop it halfway.
+        With ownOnly an entry another account owns is left. True when the name
+        is free afterwards.
+    */
+    bool removeEntry (const juce::String& name, bool ownOnly = false) const;
+
     /** Renames one entry of the folder to another name in it in one step, never
         by copying; an existing target is replaced as the system's rename does.
     */

@@ -1,5 +1,7 @@
 #include "platform/DestinationFolder.h"
 
+#include "platform/TreeRemoval.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -261,6 +263,11 @@ bool DestinationFolder::isOwnEntry (const juce::String& name) const
 {
     struct stat info;
     return fstatat (handles->folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == geteuid();
+}
+
+bool DestinationFolder::removeEntry (const juce::String& name, bool ownOnly) const
+{
+    return ! hasEntry (name) || (removeTree (handles->folder, {}, name, ownOnly) && ! hasEntry (name));
 }
 
 DestinationFolder::Status DestinationFolder::renameEntry (const juce::String& from, const juce::String& to) const

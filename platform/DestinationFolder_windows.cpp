@@ -1,6 +1,7 @@
 #include "platform/DestinationFolder.h"
 
 #include "platform/Durability.h"
+#include "platform/TreeRemoval.h"
 
 #include <windows.h>
 
@@ -270,6 +271,17 @@ bool DestinationFolder::isOwnEntry (const juce::String& name) const
         LocalFree (descriptor);
 
     return same;
+}
+
+bool DestinationFolder::removeEntry (const juce::String& name, bool ownOnly) const
+{
+    if (! hasEntry (name))
+        return true;
+
+    if (ownOnly && ! isOwnEntry (name))
+        return false;
+
+    return removeTree (-1, handles->folder, name, false) && ! hasEntry (name);
 }
 
 DestinationFolder::Status DestinationFolder::renameEntry (const juce::String& from, const juce::String& to) const

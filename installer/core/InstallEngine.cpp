@@ -7,7 +7,6 @@
 #include "platform/DestinationFolder.h"
 #include "platform/Durability.h"
 #include "platform/FileLock.h"
-#include "platform/WritableTree.h"
 
 #include "installer/core/ProductInfo.h"
 #include "installer/core/ProductText.h"
@@ -24,19 +23,6 @@ static juce::File siblingWithSuffix (const juce::File& bundle, const char* suffi
 juce::File getStagingPath (const juce::File& bundle) { return siblingWithSuffix (bundle, ".partial"); }
 juce::File getAsidePath (const juce::File& bundle) { return siblingWithSuffix (bundle, ".previous"); }
 juce::File getRemovalPath (const juce::File& bundle) { return siblingWithSuffix (bundle, ".removing"); }
-
-// Read-only files and folders of the user's would stop the deletion halfway; the
-// user asked for the bundle to go, so they are made writable first. Deletion
-// never follows a link.
-static bool removePath (const juce::File& path)
-{
-    if (! path.exists() && ! path.isSymbolicLink())
-        return true;
-
-    makeTreeWritable (path);
-    path.deleteRecursively();
-    return ! path.exists() && ! path.isSymbolicLink();
-}
 
 juce::String describeFailure (Failure failure, const juce::String& formatName)
 {
@@ -253,8 +239,7 @@ namespace
     /** Clears what is at one of the bundle's hidden names; true when nothing is left there. */
     bool clearLeftover (const DestinationFolder& folder, const juce::File& path)
     {
-        const auto name = path.getFileName();
-        return ! folder.hasEntry (name) || (removePath (path) && ! folder.hasEntry (name));
+        return folder.removeEntry (path.getFileName());
     }
 
     /** The same for the staging name, which only this installer's own passes ever
@@ -263,7 +248,7 @@ namespace
     */
     bool clearOwnLeftover (const DestinationFolder& folder, const juce::File& path)
     {
-        return ! folder.hasEntry (path.getFileName()) || (folder.isOwnEntry (path.getFileName()) && clearLeftover (folder, path));
+        return folder.removeEntry (path.getFileName(), true);
     }
 
     // A failed pass takes away the folders it made on the way to the destination.
@@ -394,7 +379,7 @@ Outcome uninstallBundle (const juce::File& bundle, int lockWaitMilliseconds)
     // The bundle's name is gone for good before its files go, so a power cut
     // midway leaves a hidden half (cleared at the next start), never a broken bundle.
     if (folder.renameEntry (bundle.getFileName(), removal.getFileName()) != DestinationFolder::Status::ok || ! folder.sync()
-        || ! removePath (removal))
+        || ! folder.removeEntry (removal.getFileName()))
         return { Failure::cannotRemove };
 
     return {};

@@ -1,4 +1,4 @@
-#include "platform/WritableTree.h"
+#include "platform/TreeRemoval.h"
 
 #include <windows.h>
 
@@ -39,7 +39,11 @@ bool makeWritable (const juce::String& path)
 }
 } // namespace
 
-bool makeTreeWritable (const juce::File& root)
+bool removeTree (juce::pointer_sized_int, const juce::File& folder, const juce::String& name, bool)
 {
-    return root.getFullPathName().isEmpty() || makeWritable (root.getFullPathName());
+    // Read-only attributes would stop the deletion halfway.
+    const auto path = folder.getChildFile (name);
+    makeWritable (path.getFullPathName());
+    path.deleteRecursively();
+    return ! path.exists() && ! path.isSymbolicLink();
 }
