@@ -205,8 +205,10 @@ void addFontRows (Table& table, const juce::StringArray& args, int runs, juce::S
         slowest = juce::jmax (slowest, s.installer);
     }
 
+    // Wall time moves with the machine's load more than the fonts could move
+    // it, so the goal is judged by CPU time (bench/startup_cost.sh's font rows).
     if (fastest > 0.0)
-        table.ratio ("installer start-up, most fonts / fewest", slowest / fastest, 1.1);
+        table.add ("installer start-up, slowest / fastest of these, wall time", juce::String (slowest / fastest, 2) + " x", "CPU time: see the start-up cost rows");
 }
 
 int runBenchmarks (const juce::StringArray& args)

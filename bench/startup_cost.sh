@@ -100,4 +100,13 @@ for ((i = 0; i < count; i++)); do
         printf '| %s / bare window | %.2f x | %.2f x | %.2f x |\n' "$label" \
             "$(echo "$cpu / $bare_cpu" | bc -l)" "$(echo "$ins / $bare_ins" | bc -l)" "$(echo "$sys / $bare_sys" | bc -l)"
     fi
+    [ -n "$(variable_of "${programs[i]}")" ] && echo "$cpu" >>"$root/spread"
 done
+
+# The entries run with a variable of their own (the user's fonts, for
+# instance) should cost the same whatever its value: slowest over fastest.
+if [ -f "$root/spread" ] && [ "$(wc -l <"$root/spread")" -ge 2 ]; then
+    spread=$(sort -g "$root/spread" | awk 'NR == 1 { low = $1 } { high = $1 } END { print high / low }')
+    verdict=$(awk -v s="$spread" 'BEGIN { print (s <= 1.1) ? "met" : "MISSED" }')
+    printf '| entries with a variable of their own, slowest / fastest | %.2f x (goal ≤ 1.1 x: %s) | | |\n' "$spread" "$verdict"
+fi
