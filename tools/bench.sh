@@ -84,7 +84,13 @@ DISPLAY=":$display" "$build/bench/qf_bench" \
 # Start-up in what it costs the machine, beside the bare window: wall time
 # above swings with the machine's load, CPU time and instructions much less.
 echo
-bash "$root/bench/startup_cost.sh" "$build/bench/qf_bare_window" "$build/bench/qf_startup_probe"
+# The same with the user's fonts: the entries with JUCE_FONT_PATH set should
+# cost the same whatever the folder holds (judged there, by CPU time).
+font_probes=()
+for folder in "${font_folders[@]}"; do
+    font_probes+=("installer, ${folder##*-} font files=JUCE_FONT_PATH=$folder=$build/bench/qf_startup_probe")
+done
+bash "$root/bench/startup_cost.sh" "$build/bench/qf_bare_window" "$build/bench/qf_startup_probe" "${font_probes[@]}"
 
 # Products of other sizes: generated, built with the README's rebuild steps
 # (the archive-dependent part timed, and its largest process), then installed
