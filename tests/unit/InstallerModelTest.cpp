@@ -179,12 +179,15 @@ TEST (InstallerModel, DetectionLooksInTheFolderInForceAfterEachChange)
         [&]
         { model.setFolder (PluginFormat::VST3, current); },
     };
-    const char* expected[] = { "v4.2.0.0 INSTALLED", "v4.1.0.0 NEEDS UPDATE", "NOT INSTALLED", "NOT INSTALLED", "v4.2.0.0 INSTALLED" };
+    // The version each folder holds, whatever the product's own version: "" for none.
+    const char* expected[] = { "4.2.0.0", "4.1.0.0", "", "", "4.2.0.0" };
 
     for (size_t i = 0; i < std::size (changes); ++i)
     {
         changes[i]();
-        EXPECT_EQ (getStatusText (model.detectInstallState (PluginFormat::VST3)), juce::String (expected[i])) << "change " << i;
+        const auto found = model.detectInstallState (PluginFormat::VST3);
+        EXPECT_EQ (found.version, juce::String (expected[i])) << "change " << i;
+        EXPECT_EQ (found.state == InstallState::notInstalled, *expected[i] == 0) << "change " << i;
     }
 }
 
